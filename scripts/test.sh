@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The whole test run: installs what is missing, builds natively and runs
+# every test, again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then cross-compiles for Windows and runs the unit tests under Wine, and
+# finally runs the fuzz targets for a bounded number of iterations.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+jobs=$(nproc)
+
+"$root/scripts/install-deps.sh"
+
+echo "=== native build and tests"
+"$root/scripts/build.sh" native
+ctest --test-dir build/native -j"$jobs" --output-on-failure --timeout 900
+
+echo "=== sanitizer build and tests"
+"$root/scripts/build.sh" asan
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build/asan -j"$jobs" --output-on-failure --timeout 900
+
+echo "=== fuzz targets (bounded)"
+"$root/scripts/fuzz.sh" 2000
+
+echo "=== Windows build and tests under Wine"
+"$root/scripts/build.sh" win
+WINEPREFIX=$("$root/scripts/wine-prefix.sh")
+export WINEPREFIX WINEDEBUG=-all
+ctest --test-dir build/win -j"$jobs" --output-on-failure --timeout 900
+wineserver -k 2>/dev/null || true

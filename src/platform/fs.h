@@ -1,0 +1,158 @@
+// The file system as the rest of the system sees it: Windows paths (drive
+// letter, ':' and backslash-separated names, code page 852 bytes), a current
+// drive with a current directory per drive, listings, whole files, and the
+// random-access files that tables and index files live in.
+//
+// This header and clock.h / console_device.h are the only way the subsystems
+// reach the operating system. Nothing above src/platform includes an OS
+// header. On Linux the drives are folders (see README, "Drives on Linux").
+//
+// Error numbers are the operating system's on Windows; on Linux they are the
+// nearest Windows numbers (2 file not found, 3 path not found, 5 access
+// denied, 15 invalid drive, 32 sharing violation, 80 file exists, ...), so a
+// "(DOS Error n)" line reads the same on both.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rz::platform {
+
+// Windows error numbers used by callers that must tell failures apart.
+inline constexpr int kErrFileNotFound = 2;
+inline constexpr int kErrPathNotFound = 3;
+inline constexpr int kErrAccessDenied = 5;
+inline constexpr int kErrInvalidDrive = 15;
+inline constexpr int kErrSharingViolation = 32;
+inline constexpr int kErrLockViolation = 33;
+
+struct Date {
+  int year = 0;   // 0 = the empty date
+  int month = 0;  // 1..12
+  int day = 0;    // 1..31
+  bool empty() const { return year == 0; }
+  friend bool operator==(const Date&, const Date&) = default;
+};
+
+// One entry of a directory listing (name as stored, no path).
+struct DirEntry {
+  std::string name;
+  std::uint64_t size = 0;  // 0 for a directory
+  Date date;               // last write, local time
+  int hour = 0, minute = 0, second = 0;
+  bool is_dir = false;
+};
+
+// ---- drives and directories ------------------------------------------------
+
+// The current drive letter, upper case ('C'..'Z').
+char current_drive();
+// Makes the drive current; false when the drive does not exist.
+bool change_drive(char letter);
+// True when the drive exists (has a folder on Linux, a root on Windows).
+bool drive_exists(char letter);
+// The current directory of a drive: without the drive, without leading or
+// trailing backslash ("" at the root). Empty for a drive that does not exist.
+std::string current_dir(char drive);
+// Changes the current directory (of the path's drive, or of the current drive
+// when the path has none). Returns 0 or the error number.
+int change_dir(std::string_view path);
+// Full path of the running program, as the operating system reports it.
+std::string program_path();
+// Last-write date and time (local) of a file; false when it cannot be read.
+bool file_time(std::string_view path, Date& date, int& hour, int& minute, int& second);
+
+// The directory listing: the last part of `pattern` may hold * and ?; names
+// match without regard to letter case. Plain files only, or plain files and
+// directories when `include_dirs`. Hidden and system files never. The file
+// system's own order. A missing path or drive gives an empty list.
+std::vector<DirEntry> list_dir(std::string_view pattern, bool include_dirs);
+
+// ---- whole files -----------------------------------------------------------
+
+// Reads a whole file; false (and `out` empty) when it cannot be read.
+bool read_file(std::string_view path, std::string& out, int* error = nullptr);
+// Creates or truncates a file and writes `data`. Returns 0 or the error number.
+int write_file(std::string_view path, std::string_view data);
+// Returns 0 or the error number.
+int erase_file(std::string_view path);
+int rename_file(std::string_view from, std::string_view to);
+// Copies a file, replacing the target. Returns 0 or the error number.
+int copy_file(std::string_view from, std::string_view to);
+bool file_exists(std::string_view path);
+bool dir_exists(std::string_view path);
+// Replaces `target` by `replacement` in one step: at every moment the target
+// is either the old or the new file. The replacement's name is gone after
+// success. Returns 0 or the error number.
+int replace_file(std::string_view replacement, std::string_view target);
+
+// ---- random-access files (tables and index files) ---------------------------
+
+enum class Share { shared, exclusive };
+enum class Access { read_only, read_write };
+
+// An open file. Closing happens in the destructor or through close().
+class File {
+ public:
+  virtual ~File() = default;
+  File() = default;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // Reads up to n bytes at offset; returns the count read (short at the end).
+  virtual std::size_t read_at(std::uint64_t offset, void* buf, std::size_t n) = 0;
+  // Writes n bytes at offset; returns the count written (short on failure).
+  virtual std::size_t write_at(std::uint64_t offset, const void* buf, std::size_t n) = 0;
+  virtual std::uint64_t length() = 0;
+  // Sets the end of the file. Returns 0 or the error number.
+  virtual int truncate(std::uint64_t length) = 0;
+  // Flushes to the device. Returns 0 or the error number.
+  virtual int sync() = 0;
+  // Byte-range locks, retried until granted. Returns 0 or the error number.
+  virtual int lock(std::uint64_t offset, std::uint64_t length, bool exclusive) = 0;
+  // One attempt only; returns kErrLockViolation when another process holds it.
+  virtual int try_lock(std::uint64_t offset, std::uint64_t length, bool exclusive) = 0;
+  virtual int unlock(std::uint64_t offset, std::uint64_t length) = 0;
+  // Returns 0 or the error number of the close.
+  virtual int close() = 0;
+  // The last error number of this file (after a short read or write).
+  virtual int last_error() const = 0;
+};
+
+struct OpenResult {
+  std::unique_ptr<File> file;  // null on failure
+  int error = 0;               // error number on failure
+  bool sharing_violation = false;
+};
+
+// Opens an existing file. A sharing violation (another process holds the file
+// in a conflicting mode) and a refused access are flagged apart from other
+// errors.
+OpenResult open_file(std::string_view path, Share share, Access access);
+// Creates a file (replacing an existing one) for reading and writing.
+OpenResult create_file(std::string_view path, Share share);
+
+struct TempFile {
+  std::unique_ptr<File> file;  // null on failure
+  std::string path;            // remove with erase_file when done
+  int error = 0;
+};
+// Creates a new, uniquely named file in `dir` (the system's temporary folder
+// when empty), exclusive, read-write.
+TempFile create_temp_file(std::string_view dir = {});
+
+// ---- fault injection (tests only) --------------------------------------------
+
+// Makes the n-th (1-based, counted from now) operation of a kind fail, as if
+// the operating system had refused it. n = 0 disarms. Counting is per kind.
+enum class Fault { open, write, flush, rename, lock };
+void inject_fault(Fault kind, int nth);
+void clear_faults();
+// How many operations of a kind ran since the last clear (lets a test find
+// every possible point to fail).
+int fault_count(Fault kind);
+
+}  // namespace rz::platform
