@@ -29,7 +29,8 @@ class ConsoleDevice {
   // Asks for rows x cols (limited to what the device allows); true when the
   // device took exactly that size.
   virtual bool set_size(int rows, int cols) = 0;
-  // Reads the cells the device shows (for the screen model's start).
+  // Reads the cells the device shows (for the screen model's start):
+  // rows x cols cells row by row; cells the device does not have are blank.
   virtual void read_cells(Cell* cells, int rows, int cols) = 0;
 
   // Shows one rectangle of cells: `cells` holds (bottom-top+1) x (right-left+1)
@@ -51,10 +52,15 @@ class ConsoleDevice {
   virtual bool cancel_requested() = 0;
 
   // Sounds a tone (freq 0 = silence) for `ms` and returns when it ends.
-  virtual void tone(int freq, int ms) = 0;
+  virtual void tone(int freq, std::int64_t ms) = 0;
   // The device's clock in milliseconds (headless: a virtual clock).
   virtual std::int64_t clock_ms() = 0;
-  // Gives the platform console back as it was before the run.
+  // True when clock_ms() is real time, so that the screen may bring the
+  // device up to date from a timer (false for the headless device, whose
+  // time only moves in waits and tones).
+  virtual bool real_time() const { return true; }
+  // Gives the platform console back as it was before the run. Idempotent;
+  // afterwards the device ignores output.
   virtual void restore() = 0;
 };
 
