@@ -1,0 +1,83 @@
+#include "conversion/address_splitter.h"
+
+#include "console/screen.h"
+#include "conversion/trim.h"
+#include "driver/run.h"
+#include "driver/run_state.h"
+
+namespace rz::conversion {
+namespace {
+
+constexpr int kLastCol = console::Screen::kCols - 1;
+
+// Clears row 22 from `col` to the right edge and writes `text` at `col`.
+void echo_at(console::Screen& screen, int col, std::string_view text) {
+  screen.SCROLL(kEchoRow, col, kEchoRow, kLastCol);
+  screen.DEVPOS(kEchoRow, col);
+  screen.DEVOUT(text);
+}
+
+}  // namespace
+
+AddressSplitter::AddressSplitter(console::Screen& screen, driver::RunState& state)
+    : screen_(screen), state_(state) {
+  entries_.reserve(state.AKTJELLEG.size());
+  for (const std::string& text : state.AKTJELLEG) {
+    Entry entry;
+    entry.text = text;
+    const std::string_view all(text);
+    entry.canonical = std::string(ALLTRIM(all.substr(0, all.find('|'))));
+    // Variants are the maximal runs between "|": repeated, leading and
+    // closing separators give no empty variant.
+    std::size_t pos = 0;
+    while (pos < all.size()) {
+      const std::size_t bar = all.find('|', pos);
+      const std::size_t end = bar == std::string_view::npos ? all.size() : bar;
+      if (end > pos) {
+        std::string v(all.substr(pos, end - pos));
+        entry.variants.push_back(Variant{v, "=" + v + "="});
+      }
+      pos = end + 1;
+    }
+    entries_.push_back(std::move(entry));
+  }
+}
+
+const std::string& AddressSplitter::FBONT(std::string_view address) {
+  const int echo_col = screen_.COL() + 1;
+  state_.CKOZTERJELLEG.clear();
+  state_.CHAZSZAM.clear();
+  state_.CUTCANEVE.clear();
+
+  std::size_t found_at = std::string_view::npos;
+  std::size_t found_len = 0;
+  for (const Entry& entry : entries_) {
+    echo_at(screen_, echo_col, entry.text);
+    const int variant_col = screen_.COL() + 1;
+    for (const Variant& v : entry.variants) {
+      echo_at(screen_, variant_col, v.echo);
+      found_at = address.find(v.text);
+      if (found_at != std::string_view::npos) {
+        found_len = v.text.size();
+        state_.CKOZTERJELLEG = entry.canonical;
+        break;
+      }
+    }
+    if (found_at != std::string_view::npos) break;
+  }
+
+  if (found_at != std::string_view::npos) {
+    state_.CUTCANEVE = std::string(address.substr(0, found_at));
+    state_.CHAZSZAM = std::string(LTRIM(RTRIM(address.substr(found_at + found_len))));
+  } else {
+    state_.CUTCANEVE = std::string(RTRIM(address));
+  }
+  return state_.CUTCANEVE;
+}
+
+std::string FBONT(driver::Run& run, std::string_view address) {
+  AddressSplitter splitter(run.screen, run.state);
+  return splitter.FBONT(address);
+}
+
+}  // namespace rz::conversion
