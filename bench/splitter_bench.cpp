@@ -1,0 +1,80 @@
+// Splits 100,000 generated street addresses the way the table step does
+// (address printed on row 22, splitter echo after it on the headless screen)
+// and reports addresses per second, for a realistic mix and for the worst
+// case (no type word, so every entry and variant is tried and echoed).
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "console/screen.h"
+#include "conversion/address_splitter.h"
+#include "conversion/hungarian_text.h"
+#include "conversion/kozterulet_table.h"
+#include "driver/run_state.h"
+#include "platform/headless/headless_device.h"
+
+namespace {
+
+using rz::conversion::cp852_from_utf8;
+
+struct Lcg {
+  std::uint64_t s = 0x2545F4914F6CDD1DULL;
+  std::size_t next(std::size_t n) {
+    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<std::size_t>((s >> 33) % n);
+  }
+};
+
+std::vector<std::string> make_addresses(std::size_t count, bool worst) {
+  const char* names[] = {"Petőfi Sándor", "Kossuth Lajos", "Arany János", "Rákóczi", "Béke",
+                         "Dózsa György", "Széchenyi", "Fő", "Ady Endre", "Jókai Mór",
+                         "Bartók Béla", "Hunyadi", "Szabadság", "Deák Ferenc", "Váci"};
+  // Type words weighted roughly as they occur in customer registers.
+  const char* types[] = {"utca", "utca", "utca", "utca", "utca", "utca", "u.", "u.", "út", "út",
+                         "út", "tér", "tér", "krt.", "körút", "köz", "sor", "tere", "sétány",
+                         "lakótelep", "part", "tanya", "Utca"};
+  const char* rests[] = {"12", "5.", "3/A", "12. II/4", "3/A fsz. 2", "45-47.", "1", "101"};
+  Lcg rng;
+  std::vector<std::string> out;
+  out.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string a;
+    if (worst) {
+      a = std::string(names[rng.next(15)]) + "tér " + rests[rng.next(8)];
+    } else {
+      a = std::string(names[rng.next(15)]) + " " + types[rng.next(23)] + " " + rests[rng.next(8)];
+    }
+    out.push_back(cp852_from_utf8(a));
+  }
+  return out;
+}
+
+void run(const char* label, const std::vector<std::string>& addresses) {
+  rz::platform::HeadlessDevice device;
+  rz::console::Screen screen(device);
+  rz::driver::RunState state;
+  rz::conversion::FKOZTERULETEK(state);
+  rz::conversion::AddressSplitter splitter(screen, state);
+  std::size_t typed = 0;
+  const auto t0 = std::chrono::steady_clock::now();
+  for (const std::string& a : addresses) {
+    screen.SCROLL(rz::conversion::kEchoRow, 1, rz::conversion::kEchoRow, 79);
+    screen.DEVPOS(rz::conversion::kEchoRow, 1);
+    screen.DEVOUT(a);
+    splitter.FBONT(a);
+    if (!state.CKOZTERJELLEG.empty()) ++typed;
+  }
+  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  std::printf("%-28s %zu addresses in %.3f s: %.0f addresses/s (%zu with a type word)\n", label,
+              addresses.size(), s, static_cast<double>(addresses.size()) / s, typed);
+}
+
+}  // namespace
+
+int main() {
+  run("mixed register", make_addresses(100000, false));
+  run("no type word (worst case)", make_addresses(100000, true));
+  return 0;
+}
