@@ -10,12 +10,14 @@
 #include "conversion/hungarian_text.h"
 #include "conversion/kozterulet_table.h"
 #include "driver/run_state.h"
+#include "support/cp852_text.h"
 #include "platform/headless/headless_device.h"
 
 namespace rz::conversion {
 namespace {
 
-std::string cp(std::string_view utf8) { return cp852_from_utf8(utf8); }
+// Expected bytes come from the test converter, not from the code under test.
+std::string cp(std::string_view utf8) { return test::cp852(utf8); }
 
 struct Parts {
   std::string name, type, rest;

@@ -9,11 +9,13 @@
 
 #include "conversion/hungarian_text.h"
 #include "driver/run_state.h"
+#include "support/cp852_text.h"
 
 namespace rz::conversion {
 namespace {
 
-std::string cp(std::string_view utf8) { return cp852_from_utf8(utf8); }
+// Expected bytes come from the test converter, not from the code under test.
+std::string cp(std::string_view utf8) { return test::cp852(utf8); }
 
 // The variants of an entry: the runs between "|" characters, empty runs skipped.
 std::vector<std::string> variants_of(const std::string& entry) {
@@ -38,11 +40,11 @@ driver::RunState built() {
 }
 
 TEST(HungarianText, Utf8LettersBecomeCodePage852Bytes) {
-  EXPECT_EQ(cp("áéíóöőúüű"), "\xA0\x82\xA1\xA2\x94\x8B\xA3\x81\xFB");
-  EXPECT_EQ(cp("ÁÉÍÓÖŐÚÜŰ"), "\xB5\x90\xD6\xE0\x99\x8A\xE9\x9A\xEB");
-  EXPECT_EQ(cp("Fő u. 3|x"), "F\x8B u. 3|x");
-  EXPECT_THROW(cp("Straße"), std::invalid_argument);
-  EXPECT_THROW(cp("\xC3"), std::invalid_argument);  // cut sequence
+  EXPECT_EQ(cp852_from_utf8("áéíóöőúüű"), "\xA0\x82\xA1\xA2\x94\x8B\xA3\x81\xFB");
+  EXPECT_EQ(cp852_from_utf8("ÁÉÍÓÖŐÚÜŰ"), "\xB5\x90\xD6\xE0\x99\x8A\xE9\x9A\xEB");
+  EXPECT_EQ(cp852_from_utf8("Fő u. 3|x"), "F\x8B u. 3|x");
+  EXPECT_THROW(cp852_from_utf8("Straße"), std::invalid_argument);
+  EXPECT_THROW(cp852_from_utf8("\xC3"), std::invalid_argument);  // cut sequence
 }
 
 TEST(HungarianText, UpperCaseMapsOnlyAsciiAndTheNineHungarianLetters) {
