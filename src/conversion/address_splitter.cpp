@@ -1,5 +1,7 @@
 #include "conversion/address_splitter.h"
 
+#include <algorithm>
+
 #include "console/screen.h"
 #include "conversion/trim.h"
 #include "driver/run.h"
@@ -10,11 +12,23 @@ namespace {
 
 constexpr int kLastCol = console::Screen::kCols - 1;
 
-// Clears row 22 from `col` to the right edge and writes `text` at `col`.
-void echo_at(console::Screen& screen, int col, std::string_view text) {
-  screen.SCROLL(kEchoRow, col, kEchoRow, kLastCol);
-  screen.DEVPOS(kEchoRow, col);
-  screen.DEVOUT(text);
+// Clears row 22 from `col` to the right edge and writes `text` at `col`,
+// leaving the cursor right after the text. `padded` is `text` followed by at
+// least a screen width of blanks: writing it instead of clearing first
+// leaves the same cells with one pass over the row instead of two.
+void echo_at(console::Screen& screen, int col, std::string_view text, std::string_view padded) {
+  const int end = col + static_cast<int>(text.size());
+  if (col <= kLastCol) {
+    const std::size_t to_edge = static_cast<std::size_t>(kLastCol + 1 - col);
+    screen.DEVPOS(kEchoRow, col);
+    screen.DEVOUT(padded.substr(0, std::max(text.size(), to_edge)));
+    if (screen.COL() != end) screen.DEVPOS(kEchoRow, end);
+  } else {
+    // Past the edge the clear reaches column 79 only and the text shows nothing.
+    screen.SCROLL(kEchoRow, col, kEchoRow, kLastCol);
+    screen.DEVPOS(kEchoRow, col);
+    screen.DEVOUT(text);
+  }
 }
 
 }  // namespace
@@ -25,6 +39,7 @@ AddressSplitter::AddressSplitter(console::Screen& screen, driver::RunState& stat
   for (const std::string& text : state.AKTJELLEG) {
     Entry entry;
     entry.text = text;
+    entry.padded = text + std::string(console::Screen::kCols, ' ');
     const std::string_view all(text);
     entry.canonical = std::string(ALLTRIM(all.substr(0, all.find('|'))));
     // Variants are the maximal runs between "|": repeated, leading and
@@ -35,7 +50,8 @@ AddressSplitter::AddressSplitter(console::Screen& screen, driver::RunState& stat
       const std::size_t end = bar == std::string_view::npos ? all.size() : bar;
       if (end > pos) {
         std::string v(all.substr(pos, end - pos));
-        entry.variants.push_back(Variant{v, "=" + v + "="});
+        std::string echo = "=" + v + "=";
+        entry.variants.push_back(Variant{v, echo, echo + std::string(console::Screen::kCols, ' ')});
       }
       pos = end + 1;
     }
@@ -52,10 +68,10 @@ const std::string& AddressSplitter::FBONT(std::string_view address) {
   std::size_t found_at = std::string_view::npos;
   std::size_t found_len = 0;
   for (const Entry& entry : entries_) {
-    echo_at(screen_, echo_col, entry.text);
+    echo_at(screen_, echo_col, entry.text, entry.padded);
     const int variant_col = screen_.COL() + 1;
     for (const Variant& v : entry.variants) {
-      echo_at(screen_, variant_col, v.echo);
+      echo_at(screen_, variant_col, v.echo, v.padded_echo);
       found_at = address.find(v.text);
       if (found_at != std::string_view::npos) {
         found_len = v.text.size();

@@ -38,9 +38,11 @@ class AddressSplitter {
   struct Variant {
     std::string text;  // with its blanks, as between the "|" characters
     std::string echo;  // "=" + text + "="
+    std::string padded_echo;  // echo followed by a screen width of blanks
   };
   struct Entry {
     std::string text;       // the whole built entry, as echoed
+    std::string padded;     // text followed by a screen width of blanks
     std::string canonical;  // first variant without surrounding blanks
     std::vector<Variant> variants;
   };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -134,11 +135,11 @@ TEST_F(SplitterTest, EchoShowsTheWinningEntryAndVariant) {
   const std::string address = cp("Petőfi utca 12");
   split(address);
   const std::string entry3 = state_.AKTJELLEG[2];
-  ASSERT_EQ(entry3.size(), 44u);
-  // Address from column 1, entry at column 16, variant at 16 + 44 + 1.
+  ASSERT_EQ(entry3.size(), 46u);
+  // Address from column 1, entry at column 16, variant at 16 + 46 + 1.
   EXPECT_EQ(screen_.row_text(kEchoRow), padded("X" + address + " " + entry3 + " = utca ="));
   EXPECT_EQ(screen_.ROW(), kEchoRow);
-  EXPECT_EQ(screen_.COL(), 69);
+  EXPECT_EQ(screen_.COL(), 71);
 }
 
 TEST_F(SplitterTest, EchoAfterNoMatchShowsTheLastEntryAndItsLastVariant) {
@@ -161,6 +162,60 @@ TEST_F(SplitterTest, EchoPastTheRightEdgeClearsOnlyTheLastColumn) {
   split(longer);
   EXPECT_EQ(screen_.row_text(kEchoRow), " " + longer.substr(0, 78) + " ");
   EXPECT_EQ(screen_.COL(), 87 + 12 + 1 + 7);
+}
+
+// The echo written out operation by operation, for comparison: per entry a
+// clear from the echo column and the entry, per variant a clear from the
+// variant column and "=variant=".
+void reference_echo(console::Screen& screen, const std::vector<std::string>& table,
+                    std::string_view address) {
+  const int echo_col = screen.COL() + 1;
+  for (const std::string& entry : table) {
+    screen.SCROLL(kEchoRow, echo_col, kEchoRow, 79);
+    screen.DEVPOS(kEchoRow, echo_col);
+    screen.DEVOUT(entry);
+    const int variant_col = screen.COL() + 1;
+    bool found = false;
+    std::size_t pos = 0;
+    while (pos < entry.size() && !found) {
+      const std::size_t bar = std::min(entry.find('|', pos), entry.size());
+      const std::string v = entry.substr(pos, bar - pos);
+      pos = bar + 1;
+      if (v.empty()) continue;
+      screen.SCROLL(kEchoRow, variant_col, kEchoRow, 79);
+      screen.DEVPOS(kEchoRow, variant_col);
+      screen.DEVOUT("=" + v + "=");
+      found = address.find(v) != std::string_view::npos;
+    }
+    if (found) return;
+  }
+}
+
+TEST_F(SplitterTest, EchoLeavesTheScreenAsTheStepByStepEchoDoes) {
+  platform::HeadlessDevice other_device;
+  console::Screen reference(other_device);
+  const std::vector<std::string> addresses = {
+      cp("Petőfi utca 12"), "Budapest", cp("Hegyi dűlőút 3"), cp("Kis zug 2"),
+      cp("Tó űdűlőtelep 5"), std::string(40, 'Q') + " sor 1", std::string(60, 'Q'),
+      std::string(66, 'Q') + cp(" tér 2"), std::string(78, 'Q'), std::string(79, 'Q'),
+      std::string(120, 'Q'), ""};
+  for (const std::string& a : addresses) {
+    SCOPED_TRACE(a);
+    for (console::Screen* s : {&screen_, &reference}) {
+      s->DEVPOS(kEchoRow, 0);
+      s->DEVOUT(std::string(80, '#'));  // leftovers of a previous record
+      s->SCROLL(kEchoRow, 1, kEchoRow, 79);
+      s->DEVPOS(kEchoRow, 1);
+      s->DEVOUT(a);
+    }
+    AddressSplitter splitter(screen_, state_);
+    splitter.FBONT(a);
+    reference_echo(reference, state_.AKTJELLEG, a);
+    EXPECT_EQ(screen_.row_text(kEchoRow), reference.row_text(kEchoRow));
+    for (int c = 0; c < 80; ++c) EXPECT_EQ(screen_.cell(kEchoRow, c), reference.cell(kEchoRow, c));
+    EXPECT_EQ(screen_.COL(), reference.COL());
+    EXPECT_EQ(screen_.ROW(), reference.ROW());
+  }
 }
 
 TEST_F(SplitterTest, EchoLeavesOtherRowsAlone) {
