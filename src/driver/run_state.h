@@ -5,16 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "console/window.h"
 #include "platform/fs.h"
 #include "tables/value.h"
 
 namespace rz::driver {
 
 // One saved window of the window stack: its rectangle and the saved cells.
-struct SavedWindow {
-  int top = 0, left = 0, bottom = 0, right = 0;
-  std::string cells;  // SAVESCREEN layout: character byte, attribute byte
-};
+using console::SavedWindow;
 
 struct RunState {
   std::vector<SavedWindow> AWINDOWS;  // window stack
