@@ -1,0 +1,157 @@
+#include "definitions/definition_table.h"
+
+#include <memory>
+#include <string>
+
+#include "console/error_prompt.h"
+#include "definitions/group_key.h"
+#include "definitions/start_dir_path.h"
+#include "discovery/location.h"
+#include "tables/keyexpr.h"
+#include "tables/record_context.h"
+#include "tables/workspace.h"
+
+namespace rz::definitions {
+
+namespace {
+
+constexpr std::string_view kAppAlias = "DEF";
+constexpr std::string_view kSourceAlias = "AppAlias";
+
+// Hungarian article of a name: "az" before a vowel, "a" otherwise.
+std::string article(std::string_view name) {
+  const char c = name.empty() ? ' ' : name.front();
+  switch (c) {
+    case 'A': case 'E': case 'I': case 'O': case 'U':
+    case 'a': case 'e': case 'i': case 'o': case 'u':
+      return "az";
+    default:
+      return "a";
+  }
+}
+
+// "Nem tudtam megnyitni (kizárólagosan) az I_ANDEF.DBF fájlt !!?? C:\TQEXE"
+void report_not_opened(driver::Run& run, std::string_view how, std::string_view file,
+                       std::string_view where) {
+  std::string line = "Nem tudtam megnyitni ";
+  if (!how.empty()) line.append("(").append(how).append(") ");
+  line.append(article(file)).append(" ").append(file);
+  line.append(" f\xA0jlt !!?? ").append(where);
+  run.FTCMOZI(line);
+}
+
+std::string current_location() {
+  return std::string(1, platform::current_drive()) + ":" + discovery::DIRNAME();
+}
+
+// The area numbers of the two tables, closed in the order they were opened.
+struct OpenAreas {
+  tables::Workspace& db;
+  int app = 0;
+  int source = 0;
+
+  void close_source() {
+    if (source == 0) return;
+    db.DBSELECTAREA(source);
+    db.DBCLOSEAREA();
+    source = 0;
+  }
+  void close_all() {
+    close_source();
+    if (app == 0) return;
+    db.DBSELECTAREA(app);
+    db.DBCLOSEAREA();
+    app = 0;
+  }
+};
+
+// Evaluates the group key on the current record of an area.
+void group_value(driver::Run& run, const tables::KeyExpr& key, int area, tables::Value& out) {
+  run.db.DBSELECTAREA(area);
+  key.evaluate(*run.db.context(), run.errors, out);
+}
+
+}  // namespace
+
+void refresh_definition_table(driver::Run& run, const RefreshEntry& entry) {
+  tables::Workspace& db = run.db;
+  const std::string app_file(entry.file);
+  const std::string source_path = path_in(run.state.CTELEPDIR, std::string(entry.source) + ".DBF");
+  OpenAreas areas{db};
+
+  // The application's table alone, with its index as the controlling one.
+  db.DBSELECTAREA(0);
+  if (!db.DBUSEAREA(false, app_file, kAppAlias, /*shared=*/false, /*read_only=*/false)) {
+    report_not_opened(run, "kiz\xA0r\xA2lagosan", app_file + ".DBF", current_location());
+    return;
+  }
+  areas.app = db.SELECT();
+  db.ORDLISTADD(app_file);
+  const std::string index_key = db.INDEXKEY();
+  if (index_key.empty()) {
+    report_not_opened(run, "", app_file + ".NTX", current_location());
+    areas.close_all();
+    return;
+  }
+  const std::string group_text = group_key_text(index_key);
+  const std::unique_ptr<tables::KeyExpr> group_key = tables::KeyExpr::compile(group_text);
+  if (!group_key) {
+    run.FTCMOZI("Nem \x82rtelmezhet\x8B " + article(app_file) + " " + app_file +
+                ".NTX kulcsa: '" + group_text + "' !!?? " + current_location());
+    areas.close_all();
+    return;
+  }
+
+  // The start directory's table, read only by us; others may read it too.
+  db.DBSELECTAREA(0);
+  if (!db.DBUSEAREA(false, source_path, kSourceAlias, /*shared=*/true, /*read_only=*/false)) {
+    report_not_opened(run, "olvas\xA0sra", std::string(entry.source) + ".DBF",
+                      run.state.CTELEPDIR);
+    areas.close_all();
+    return;
+  }
+  areas.source = db.SELECT();
+  db.DBGOTOP();
+  if (db.EOF_()) {
+    // Nothing to install: the blank group value of the end position would
+    // match (and delete) the application's blank-keyed records.
+    areas.close_all();
+    return;
+  }
+
+  // Every run of equal group values in the source replaces that group.
+  tables::Value group;
+  tables::Value value;
+  for (;;) {
+    group_value(run, *group_key, areas.source, group);
+
+    db.DBSELECTAREA(areas.app);
+    if (db.DBSEEK(group)) {
+      for (;;) {
+        if (db.EOF_()) break;
+        group_value(run, *group_key, areas.app, value);
+        if (!group_value_equals(value, group)) break;
+        db.DBDELETE();
+        db.DBSKIP(1);
+      }
+    }
+
+    db.DBSELECTAREA(areas.source);
+    for (;;) {
+      if (db.EOF_()) break;
+      group_value(run, *group_key, areas.source, value);
+      if (!group_value_equals(value, group)) break;
+      db.DBSKIP(1);
+    }
+    if (db.EOF_()) break;
+  }
+  areas.close_source();
+
+  db.DBSELECTAREA(areas.app);
+  db.DBPACK();
+  db.ORDLISTREBUILD();
+  db.DBAPP(source_path);
+  areas.close_all();
+}
+
+}  // namespace rz::definitions
