@@ -310,7 +310,11 @@ int Screen::INKEY(double seconds) {
   const bool limited = waits && seconds * 100 >= 1;
   refresh();
   std::unique_lock lock(mu_);
-  if (!live_) return 0;
+  if (!live_) {
+    // The console is gone: a wait without limit could never end.
+    if (waits && !limited) throw Cancelled{};
+    return 0;
+  }
   const std::int64_t start = device_.clock_ms();
   const std::int64_t limit =
       limited ? static_cast<std::int64_t>(std::llround(std::min(seconds, 1e9) * 1000.0)) : 0;

@@ -91,7 +91,8 @@ class Screen {
   void TONE(double frequency, double duration = 1);
   // seconds < 0: do not wait; under 0.01 (0 included): wait without limit;
   // else at most that long. Returns the key, 0 when none came.
-  // Throws Cancelled on Alt+C or a cancel request of the device.
+  // Throws Cancelled on Alt+C or a cancel request of the device, and from a
+  // wait without limit after shutdown().
   int INKEY(double seconds = -1);
   int LASTKEY() const { return last_key_; }
 
@@ -114,6 +115,8 @@ class Screen {
   // The characters of one row as a string (tests).
   std::string row_text(int row) const;
   int cursor_shape() const { return shape_; }
+  // False after shutdown().
+  bool live() const { return live_; }
   // Brings the device up to date now.
   void refresh();
   // Final update, then gives the console back; later operations change only

@@ -423,5 +423,18 @@ TEST(ScreenDeviceTest, ShutdownShowsTheLastChangesAndGivesTheConsoleBack) {
   EXPECT_EQ(dev.shown_row(0).substr(0, 2), "xy");
 }
 
+TEST(ScreenDeviceTest, AfterShutdownOnlyTheModelChangesAndKeyWaitsEnd) {
+  HeadlessDevice dev;
+  Screen s(dev);
+  s.shutdown();
+  s.DEVOUT("late");
+  s.refresh();
+  EXPECT_EQ(s.row_text(0).substr(0, 4), "late");
+  EXPECT_EQ(dev.shown_row(0).substr(0, 4), "    ");
+  dev.push_key('k');
+  EXPECT_EQ(s.INKEY(0.5), 0);
+  EXPECT_THROW(s.INKEY(0), Cancelled);  // would never end otherwise
+}
+
 }  // namespace
 }  // namespace rz::console
