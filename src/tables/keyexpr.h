@@ -17,7 +17,9 @@
 // its negation; "==" is exact. "<", "<=", ">", ">=" compare texts byte by
 // byte over the right text's length in the same sense (so "ABC" <= "AB").
 // a $ b is true when a occurs in b (an empty a never does). Logicals order
-// .F. before .T.; nil equals only nil.
+// .F. before .T. Comparing values of different kinds is an argument error,
+// except that nil may be tested for equality with anything (it equals only
+// nil).
 //
 // Number widths. A number carries a display width (all of it: sign, digits,
 // point, decimals) and decimals; STR without a width and the length of a
