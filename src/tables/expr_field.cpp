@@ -66,9 +66,11 @@ FieldNode::FieldNode(std::string alias, std::string name)
     : alias_(std::move(alias)), name_(upper(std::move(name))) {}
 
 int FieldNode::find(RecordContext& area) {
-  if (&area == cached_area_ && cached_index_ < area.field_count() &&
-      same_name(area.field(cached_index_).desc.name, name_))
-    return cached_index_;
+  if (&area == cached_area_ && cached_index_ < area.field_count()) {
+    // Stored names are upper case, so the exact test nearly always decides.
+    const std::string& stored = area.field(cached_index_).desc.name;
+    if (stored == name_ || same_name(stored, name_)) return cached_index_;
+  }
   const int i = area.field_index(name_);
   if (i >= 0) {
     cached_area_ = &area;

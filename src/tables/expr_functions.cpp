@@ -74,14 +74,24 @@ void write_str(const Value& n, std::string& out) {
 
 // ---- text functions ----------------------------------------------------------
 
+void upper_in_place(std::string& t) {
+  for (char& ch : t) ch = upper_ascii(ch);
+}
+
+void lower_in_place(std::string& t) {
+  for (char& ch : t) ch = lower_ascii(ch);
+}
+
+void rtrim_in_place(std::string& t) { t.resize(rtrim(t).size()); }
+
 void fn_upper(Call& c) {
   result_text(c, text_arg(c, 0));
-  for (char& ch : c.out.text) ch = upper_ascii(ch);
+  upper_in_place(c.out.text);
 }
 
 void fn_lower(Call& c) {
   result_text(c, text_arg(c, 0));
-  for (char& ch : c.out.text) ch = lower_ascii(ch);
+  lower_in_place(c.out.text);
 }
 
 void fn_str(Call& c) {
@@ -469,15 +479,15 @@ constexpr FunctionDef kFunctions[] = {
     {"AT", fn_at},           {"CHR", fn_chr},             {"CTOD", fn_ctod},
     {"DATE", fn_date},       {"DAY", fn_day},             {"DESCEND", fn_descend},
     {"DTOC", fn_dtoc},       {"DTOS", fn_dtos},           {"EMPTY", fn_empty},
-    {"HUNGKEY", fn_hungkey}, {"IF", nullptr},             {"IIF", nullptr},
+    {"HUNGKEY", fn_hungkey, hungkey_in_place}, {"IF", nullptr},             {"IIF", nullptr},
     {"INT", fn_int},         {"LAST_REC", fn_last_rec},   {"LEFT", fn_left},
-    {"LEN", fn_len},         {"LOWER", fn_lower},         {"LTRIM", fn_ltrim},
+    {"LEN", fn_len},         {"LOWER", fn_lower, lower_in_place},         {"LTRIM", fn_ltrim},
     {"MONTH", fn_month},     {"PADC", fn_padc},           {"PADL", fn_padl},
     {"PADR", fn_padr},       {"RECNO", fn_recno},         {"REPLICATE", fn_replicate},
-    {"RIGHT", fn_right},     {"ROUND", fn_round},         {"RTRIM", fn_rtrim},
+    {"RIGHT", fn_right},     {"ROUND", fn_round},         {"RTRIM", fn_rtrim, rtrim_in_place},
     {"SPACE", fn_space},     {"STOD", fn_stod},           {"STR", fn_str},
     {"STRTRAN", fn_strtran}, {"SUBSTR", fn_substr},       {"TRANSFORM", fn_transform},
-    {"TRIM", fn_rtrim},      {"UPPER", fn_upper},         {"VAL", fn_val},
+    {"TRIM", fn_rtrim, rtrim_in_place},      {"UPPER", fn_upper, upper_in_place},         {"VAL", fn_val},
     {"YEAR", fn_year},
 };
 
@@ -498,6 +508,22 @@ class CallNode final : public Node {
   const FunctionDef* fn_;
   std::vector<NodePtr> args_;
   std::vector<Value> values_;
+};
+
+// A one-text function evaluated in the result's own buffer.
+class InPlaceNode final : public Node {
+ public:
+  InPlaceNode(const FunctionDef* fn, NodePtr arg) : fn_(fn), arg_(std::move(arg)) {}
+
+  void eval(EvalContext& cx, Value& out) override {
+    arg_->eval(cx, out);
+    if (!out.is_text()) argument_error(cx, fn_->name);
+    fn_->in_place(out.text);
+  }
+
+ private:
+  const FunctionDef* fn_;
+  NodePtr arg_;
 };
 
 class IifNode final : public Node {
@@ -533,11 +559,6 @@ class UndefinedCall final : public Node {
 
 }  // namespace
 
-const Value& Call::arg(std::size_t i) const {
-  static const Value nil;
-  return i < args.size() ? args[i] : nil;
-}
-
 const FunctionDef* find_function(std::string_view upper_name) {
   for (const auto& f : kFunctions)
     if (upper_name == f.name) return &f;
@@ -555,6 +576,7 @@ NodePtr make_call(std::string name, std::vector<NodePtr> args) {
   const FunctionDef* fn = find_function(name);
   if (!fn) return std::make_unique<UndefinedCall>(std::move(name));
   if (!fn->impl) return std::make_unique<IifNode>(std::move(args));
+  if (fn->in_place && args.size() == 1) return std::make_unique<InPlaceNode>(fn, std::move(args[0]));
   return std::make_unique<CallNode>(fn, std::move(args));
 }
 

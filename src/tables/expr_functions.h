@@ -17,14 +17,22 @@ struct Call {
   const char* name;  // for error reports
   Value& out;
   // The i-th argument; nil when the call has fewer.
-  const Value& arg(std::size_t i) const;
+  const Value& arg(std::size_t i) const {
+    static const Value nil;
+    return i < args.size() ? args[i] : nil;
+  }
 };
 
 using FunctionImpl = void (*)(Call& call);
 
+// A function of one text that changes it where it stands (UPPER, HUNGKEY):
+// its argument is evaluated straight into the result.
+using TextInPlace = void (*)(std::string& text);
+
 struct FunctionDef {
   const char* name;
   FunctionImpl impl;  // null for IIF, which evaluates only one of its branches
+  TextInPlace in_place = nullptr;
 };
 
 // The function of a name (upper case): an exact name, or a name of at least

@@ -39,7 +39,7 @@ TEST_F(KeyExprErrors, TextsThatDoNotCompile) {
       "",       "   ",         "(",         "S_VENEV +",  "UPPER(S_VENEV", "'abc",      "[abc",
       "\"abc",  "S_VENEV S_VEVOS", "&X",    "X := 1",     "1..2",          "alias->",   "->X",
       "F(1,,",  ".X.",         "S_VENEV)",  "()",         "UPPER(,",       "a->b->c",   "1 +* 2",
-      ".AND.",  "S_VENEV .AND", "@",        "'a' 'b'",    "UPPER(a b)",    "{1}",       "a[1]",
+      ".AND.",  "S_VENEV .AND", "@",        "'a' 'b'",    "'it''s'",    "UPPER(a b)",    "{1}",       "a[1]",
   };
   for (const char* t : texts) EXPECT_EQ(KeyExpr::compile(t), nullptr) << testing::PrintToString(t);
 }

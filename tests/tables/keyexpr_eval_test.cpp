@@ -106,7 +106,6 @@ TEST_F(KeyExprEval, FieldsAndLiterals) {
       {"field -> s_vevos", N(12, 4, 0)},
       {"szamf->SZ_SZAM", T("A-000123")},
       {"SZAMF->sz_vevo", N(12, 4, 0)},
-      {"'it''s'", T("it")},  // not a doubled quote: the text ends at the second one
       {"\"a'b\"", T("a'b")},
       {"[a\"b']", T("a\"b'")},
       {"''", T("")},
@@ -119,13 +118,7 @@ TEST_F(KeyExprEval, FieldsAndLiterals) {
       {".y.", L(true)},
       {"( S_VEVOS )", N(12, 4, 0)},
   };
-  for (const auto& c : cases) {
-    if (std::string(c.text) == "'it''s'") {
-      EXPECT_EQ(KeyExpr::compile(c.text), nullptr) << "two adjacent texts are not an expression";
-      continue;
-    }
-    check(c.text, c.expected);
-  }
+  for (const auto& c : cases) check(c.text, c.expected);
 }
 
 TEST_F(KeyExprEval, TextFunctions) {
