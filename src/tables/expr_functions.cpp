@@ -49,7 +49,6 @@ void result_text(Call& c, std::string_view t) {
 }
 
 char upper_ascii(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch; }
-char lower_ascii(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch; }
 
 bool is_ltrim_space(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
 
@@ -73,12 +72,19 @@ void write_str(const Value& n, std::string& out) {
 
 // ---- text functions ----------------------------------------------------------
 
+// Branch-free, so that the loops vectorise: keys are upper-cased by the million.
 void upper_in_place(std::string& t) {
-  for (char& ch : t) ch = upper_ascii(ch);
+  for (char& ch : t) {
+    const auto c = static_cast<unsigned char>(ch);
+    ch = static_cast<char>(c - (static_cast<unsigned char>(c - 'a') < 26 ? 32 : 0));
+  }
 }
 
 void lower_in_place(std::string& t) {
-  for (char& ch : t) ch = lower_ascii(ch);
+  for (char& ch : t) {
+    const auto c = static_cast<unsigned char>(ch);
+    ch = static_cast<char>(c + (static_cast<unsigned char>(c - 'A') < 26 ? 32 : 0));
+  }
 }
 
 void rtrim_in_place(std::string& t) { t.resize(rtrim(t).size()); }
@@ -494,10 +500,17 @@ constexpr FunctionDef kFunctions[] = {
 class CallNode final : public Node {
  public:
   CallNode(const FunctionDef* fn, std::vector<NodePtr> args)
-      : fn_(fn), args_(std::move(args)), values_(args_.size()) {}
+      : fn_(fn), args_(std::move(args)), values_(args_.size()) {
+    // Constant arguments (the width of STR, ...) are put in place once;
+    // functions only read their arguments.
+    for (std::size_t i = 0; i < args_.size(); ++i) {
+      if (const Value* v = args_[i]->constant()) values_[i] = *v;
+      else varying_.push_back(i);
+    }
+  }
 
   void eval(EvalContext& cx, Value& out) override {
-    for (std::size_t i = 0; i < args_.size(); ++i) args_[i]->eval(cx, values_[i]);
+    for (std::size_t i : varying_) args_[i]->eval(cx, values_[i]);
     Call call{cx, values_, fn_->name, out};
     fn_->impl(call);
   }
@@ -506,6 +519,7 @@ class CallNode final : public Node {
   const FunctionDef* fn_;
   std::vector<NodePtr> args_;
   std::vector<Value> values_;
+  std::vector<std::size_t> varying_;  // arguments evaluated at every call
 };
 
 // A one-text function evaluated in the result's own buffer.

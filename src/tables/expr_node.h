@@ -34,6 +34,8 @@ class Node {
   Node& operator=(const Node&) = delete;
   // Writes the node's value on the area's current record into `out`.
   virtual void eval(EvalContext& cx, Value& out) = 0;
+  // The value of a node that never changes (a literal); null otherwise.
+  virtual const Value* constant() const { return nullptr; }
 };
 
 using NodePtr = std::unique_ptr<Node>;

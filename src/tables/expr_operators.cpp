@@ -37,6 +37,7 @@ class Literal final : public Node {
  public:
   explicit Literal(Value v) : value_(std::move(v)) {}
   void eval(EvalContext&, Value& out) override { out = value_; }
+  const Value* constant() const override { return &value_; }
 
  private:
   Value value_;
