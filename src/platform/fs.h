@@ -28,6 +28,8 @@ inline constexpr int kErrAccessDenied = 5;
 inline constexpr int kErrInvalidDrive = 15;
 inline constexpr int kErrSharingViolation = 32;
 inline constexpr int kErrLockViolation = 33;
+inline constexpr int kErrFileExists = 80;
+inline constexpr int kErrDirectory = 267;  // a file where a directory was named
 
 struct Date {
   int year = 0;   // 0 = the empty date
@@ -48,6 +50,12 @@ struct DirEntry {
 
 // ---- drives and directories ------------------------------------------------
 
+// Takes the drives and the current drive and directory from the environment
+// (on Linux: DOSDRIVES and the working directory). Call once at start; false
+// with a message when the working directory lies on no drive. Without a call
+// the first file operation takes them quietly (drive C: when none fits).
+bool init(std::string& error);
+
 // The current drive letter, upper case ('C'..'Z').
 char current_drive();
 // Makes the drive current; false when the drive does not exist.
@@ -58,7 +66,8 @@ bool drive_exists(char letter);
 // trailing backslash ("" at the root). Empty for a drive that does not exist.
 std::string current_dir(char drive);
 // Changes the current directory (of the path's drive, or of the current drive
-// when the path has none). Returns 0 or the error number.
+// when the path has none); the current drive stays. Returns 0 or the error
+// number (2 missing, 3 missing on the way, 267 not a directory).
 int change_dir(std::string_view path);
 // Full path of the running program, as the operating system reports it.
 std::string program_path();
@@ -137,11 +146,12 @@ OpenResult create_file(std::string_view path, Share share);
 
 struct TempFile {
   std::unique_ptr<File> file;  // null on failure
-  std::string path;            // remove with erase_file when done
+  std::string path;            // remove with erase_file when done (if not empty)
   int error = 0;
 };
-// Creates a new, uniquely named file in `dir` (the system's temporary folder
-// when empty), exclusive, read-write.
+// Creates a new, uniquely named file in `dir`, exclusive, read-write. With an
+// empty `dir` the file lies in the system's temporary folder, has no name
+// (`path` empty) and disappears when closed, also when the program dies.
 TempFile create_temp_file(std::string_view dir = {});
 
 // ---- fault injection (tests only) --------------------------------------------

@@ -1,0 +1,181 @@
+// The drive table: current drive, per-drive current directory, test
+// mappings of drives to folders, and path resolution on top of them.
+#include <array>
+#include <optional>
+
+#include "platform/drives_internal.h"
+#include "platform/fs.h"
+#include "platform/testing.h"
+
+namespace rz::platform {
+namespace {
+
+struct DriveTable {
+  bool started = false;
+  char current = 'C';
+  std::array<std::string, 26> dirs;  // per drive, "A\B" form
+  bool mapped = false;               // set_drives is in force
+  std::array<std::optional<std::string>, 26> roots;
+};
+
+DriveTable& table() {
+  static DriveTable t;
+  return t;
+}
+
+std::size_t slot(char upper) { return static_cast<std::size_t>(upper - 'A'); }
+
+bool valid_letter(char c) { return c >= 'A' && c <= 'Z'; }
+
+char upper_letter(char c) {
+  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 32);
+  return c;
+}
+
+// Takes the start location the first time anything asks for it.
+DriveTable& started_table(std::string* error = nullptr) {
+  DriveTable& t = table();
+  if (!t.started) {
+    t.started = true;
+    t.dirs.fill({});
+    char drive = 'C';
+    std::string dir, message;
+    if (detail::os_start_location(drive, dir, message)) {
+      t.current = drive;
+      t.dirs[slot(drive)] = dir;
+    } else if (error != nullptr) {
+      *error = message;
+      t.started = false;
+    }
+  }
+  return t;
+}
+
+}  // namespace
+
+bool init(std::string& error) {
+  DriveTable& t = table();
+  t.started = false;
+  error.clear();
+  started_table(&error);
+  return t.started;
+}
+
+namespace detail {
+
+bool drive_root(char letter, std::string& root) {
+  DriveTable& t = started_table();
+  char l = upper_letter(letter);
+  if (!valid_letter(l)) return false;
+  if (t.mapped) {
+    if (!t.roots[slot(l)]) return false;
+    root = *t.roots[slot(l)];
+    return os_is_dir(root);
+  }
+  return os_drive_root(l, root);
+}
+
+HostPath resolve(std::string_view path) {
+  DriveTable& t = started_table();
+  HostPath hp;
+  hp.error = make_absolute(path, t.current,
+                           [&t](char d) { return valid_letter(d) ? t.dirs[slot(d)] : std::string(); }, hp.abs);
+  if (hp.error != 0) return hp;
+  std::string root;
+  if (!drive_root(hp.abs.drive, root)) {
+    hp.error = kErrPathNotFound;
+    return hp;
+  }
+  std::string host;
+  bool exists = false;
+  hp.error = os_walk(root, hp.abs.names, host, exists);
+  if (hp.error == 0) {
+    hp.host = std::move(host);
+    hp.exists = exists;
+  }
+  return hp;
+}
+
+}  // namespace detail
+
+char current_drive() { return started_table().current; }
+
+bool drive_exists(char letter) {
+  std::string root;
+  return detail::drive_root(letter, root);
+}
+
+bool change_drive(char letter) {
+  char l = upper_letter(letter);
+  if (!drive_exists(l)) return false;
+  started_table().current = l;
+  return true;
+}
+
+std::string current_dir(char drive) {
+  char l = upper_letter(drive);
+  if (!drive_exists(l)) return {};
+  return started_table().dirs[slot(l)];
+}
+
+int change_dir(std::string_view path) {
+  detail::HostPath hp = detail::resolve(path);
+  if (hp.error != 0) return hp.error;
+  if (!hp.exists) return kErrFileNotFound;
+  if (!detail::os_is_dir(hp.host)) return kErrDirectory;
+  started_table().dirs[slot(hp.abs.drive)] = hp.abs.dir_text();
+  return 0;
+}
+
+namespace testing {
+namespace {
+std::optional<DriveTable> saved_table;
+}
+
+bool set_drives(const std::vector<std::pair<char, std::string>>& roots, char drive,
+                std::string_view dir, std::string* error) {
+  DriveTable& t = started_table();
+  if (!saved_table) saved_table = t;
+  clear_faults();
+  DriveTable next;
+  next.started = true;
+  next.mapped = true;
+  for (const auto& [letter, root] : roots) {
+    char l = upper_letter(letter);
+    if (valid_letter(l)) next.roots[slot(l)] = root;
+  }
+  next.current = upper_letter(drive);
+  t = next;
+  if (!drive_exists(next.current)) {
+    if (error != nullptr) *error = std::string("drive ") + next.current + ": does not exist";
+    return false;
+  }
+  while (!dir.empty() && (dir.front() == '\\' || dir.front() == '/')) dir.remove_prefix(1);
+  int err = change_dir(std::string(1, next.current) + ":\\" + std::string(dir));
+  if (err != 0) {
+    if (error != nullptr) *error = "cannot enter " + std::string(dir) + " (error " + std::to_string(err) + ")";
+    return false;
+  }
+  return true;
+}
+
+void add_drive(char letter, const std::string& root) {
+  DriveTable& t = started_table();
+  char l = upper_letter(letter);
+  if (!t.mapped || !valid_letter(l)) return;
+  t.roots[slot(l)] = root;
+  t.dirs[slot(l)].clear();
+}
+
+void reset_drives() {
+  if (saved_table) {
+    table() = *saved_table;
+    saved_table.reset();
+  }
+  clear_faults();
+}
+
+std::string host_path(std::string_view path) { return detail::resolve(path).host; }
+
+}  // namespace testing
+}  // namespace rz::platform

@@ -1,0 +1,130 @@
+// Drives on Linux: the folder named by DOSDRIVES holds one entry per drive
+// ("c:", "d:", ... a directory or a link to one); without DOSDRIVES the only
+// drive is C:, the file system root.
+#include <dirent.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include "platform/drives_internal.h"
+
+namespace rz::platform::detail {
+namespace {
+
+std::string drives_folder() {
+  const char* v = getenv("DOSDRIVES");
+  return v != nullptr ? std::string(v) : std::string();
+}
+
+std::string join(const std::string& dir, const std::string& name) {
+  if (!dir.empty() && dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+
+bool entry_exists(const std::string& host) {
+  struct stat st {};
+  return lstat(host.c_str(), &st) == 0;
+}
+
+// The entry of `dir` whose name equals `name` without regard to case.
+bool find_folded(const std::string& dir, const std::string& name, std::string& found) {
+  std::unique_ptr<DIR, int (*)(DIR*)> d(opendir(dir.c_str()), closedir);
+  if (!d) return false;
+  while (dirent* e = readdir(d.get())) {
+    if (names_equal(e->d_name, name)) {
+      found = e->d_name;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string real_path(const std::string& p) {
+  char buf[PATH_MAX];
+  if (realpath(p.c_str(), buf) == nullptr) return {};
+  return buf;
+}
+
+}  // namespace
+
+bool os_is_dir(const std::string& host) {
+  struct stat st {};
+  return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool os_drive_root(char letter, std::string& root) {
+  std::string folder = drives_folder();
+  std::string candidate;
+  if (folder.empty()) {
+    if (letter != 'C') return false;
+    candidate = "/";
+  } else {
+    candidate = join(folder, std::string(1, static_cast<char>(letter + 32)) + ":");
+  }
+  if (!os_is_dir(candidate)) return false;
+  root = candidate;
+  return true;
+}
+
+int os_walk(const std::string& root, const std::vector<std::string>& names, std::string& host, bool& exists) {
+  std::string cur = root;
+  exists = true;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    bool last = i + 1 == names.size();
+    std::string next = join(cur, names[i]);
+    if (!entry_exists(next)) {
+      std::string found;
+      if (find_folded(cur, names[i], found)) {
+        next = join(cur, found);
+      } else if (last) {
+        exists = false;
+      } else {
+        return 3;
+      }
+    }
+    if (!last && !os_is_dir(next)) return 3;
+    cur = std::move(next);
+  }
+  host = cur;
+  return 0;
+}
+
+bool os_start_location(char& drive, std::string& dir, std::string& error) {
+  std::string cwd = real_path(".");
+  if (cwd.empty()) {
+    error = "The working directory cannot be read.";
+    return false;
+  }
+  std::size_t best_len = 0;
+  bool found = false;
+  for (char l = 'C'; l <= 'Z'; ++l) {
+    std::string root;
+    if (!os_drive_root(l, root)) continue;
+    std::string real = real_path(root);
+    if (real.empty()) continue;
+    if (real != "/" && real.back() == '/') real.pop_back();
+    bool inside = real == "/" || cwd == real ||
+                  (cwd.size() > real.size() && cwd.compare(0, real.size(), real) == 0 && cwd[real.size()] == '/');
+    if (inside && (!found || real.size() > best_len)) {
+      found = true;
+      best_len = real.size();
+      drive = l;
+      std::string rest = real == "/" ? cwd.substr(1) : cwd.substr(std::min(cwd.size(), real.size() + 1));
+      for (char& c : rest)
+        if (c == '/') c = '\\';
+      dir = rest;
+    }
+  }
+  if (!found) {
+    std::string folder = drives_folder();
+    error = "The working directory " + cwd + " lies on no drive" +
+            (folder.empty() ? std::string(".") : " of DOSDRIVES (" + folder + ").");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace rz::platform::detail

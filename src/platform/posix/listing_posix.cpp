@@ -1,0 +1,49 @@
+// The directory listing. Entries whose names begin with "." are hidden;
+// anything that is neither a plain file nor a directory (devices, pipes,
+// sockets, broken links) counts as a system file. Neither is ever listed.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <memory>
+
+#include "platform/drives_internal.h"
+#include "platform/posix/local_time.h"
+
+namespace rz::platform {
+
+std::vector<DirEntry> list_dir(std::string_view pattern, bool include_dirs) {
+  std::vector<DirEntry> out;
+  std::string_view dir, mask;
+  detail::split_pattern(pattern, dir, mask);
+  if (mask.empty()) return out;
+  std::string dir_path(dir);
+  if (dir_path.empty() || dir_path.back() == ':') dir_path += '.';
+  detail::HostPath hp = detail::resolve(dir_path);
+  if (hp.error != 0 || !hp.exists || !detail::os_is_dir(hp.host)) return out;
+
+  std::unique_ptr<DIR, int (*)(DIR*)> d(opendir(hp.host.c_str()), closedir);
+  if (!d) return out;
+  std::string base = hp.host.back() == '/' ? hp.host : hp.host + "/";
+  while (dirent* e = readdir(d.get())) {
+    std::string_view name = e->d_name;
+    if (name.empty() || name.front() == '.') continue;
+    if (!detail::wildcard_match(mask, name)) continue;
+    struct stat st {};
+    if (stat((base + e->d_name).c_str(), &st) != 0) continue;
+    bool is_dir = S_ISDIR(st.st_mode);
+    if (!(S_ISREG(st.st_mode) || (is_dir && include_dirs))) continue;
+    DirEntry entry;
+    entry.name = std::string(name);
+    entry.is_dir = is_dir;
+    entry.size = is_dir ? 0 : static_cast<std::uint64_t>(st.st_size);
+    LocalTime lt = detail::local_time_of(static_cast<std::int64_t>(st.st_mtim.tv_sec));
+    entry.date = lt.date;
+    entry.hour = lt.hour;
+    entry.minute = lt.minute;
+    entry.second = lt.second;
+    out.push_back(std::move(entry));
+  }
+  return out;
+}
+
+}  // namespace rz::platform

@@ -1,0 +1,118 @@
+// Opening and creating the random-access files of tables and index files.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <random>
+
+#include "platform/drives_internal.h"
+#include "platform/fault_points.h"
+#include "platform/posix/errno_map.h"
+#include "platform/posix/posix_file.h"
+
+namespace rz::platform {
+namespace {
+
+OpenResult failed(int error) {
+  OpenResult r;
+  r.error = error;
+  r.sharing_violation = error == kErrSharingViolation || error == kErrAccessDenied;
+  return r;
+}
+
+// A name for a temporary file: 8.3 form, hard to guess, different per call.
+std::string temp_name() {
+  static std::atomic<unsigned> counter{0};
+  static const unsigned seed = std::random_device{}();
+  unsigned v = (seed ^ static_cast<unsigned>(getpid()) * 2654435761u) + counter.fetch_add(1) * 40503u;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "RZ%06X.TMP", v & 0xFFFFFFu);
+  return buf;
+}
+
+}  // namespace
+
+OpenResult open_file(std::string_view path, Share share, Access access) {
+  if (detail::fault_hit(Fault::open)) return failed(detail::fault_error(Fault::open));
+  detail::HostPath hp = detail::resolve(path);
+  if (hp.error != 0) return failed(hp.error);
+  if (!hp.exists) return failed(kErrFileNotFound);
+  if (detail::os_is_dir(hp.host)) return failed(kErrAccessDenied);
+  int error = 0;
+  int fd = detail::open_shared(hp.host, access == Access::read_only ? O_RDONLY : O_RDWR, share, error);
+  if (fd < 0) return failed(error);
+  OpenResult r;
+  r.file = std::make_unique<detail::PosixFile>(fd, access == Access::read_only);
+  return r;
+}
+
+OpenResult create_file(std::string_view path, Share share) {
+  if (detail::fault_hit(Fault::open)) return failed(detail::fault_error(Fault::open));
+  detail::HostPath hp = detail::resolve(path);
+  if (hp.error != 0) return failed(hp.error);
+  if (hp.abs.names.empty() || (hp.exists && detail::os_is_dir(hp.host))) return failed(kErrAccessDenied);
+  int error = 0;
+  // Truncated only once the share lock is ours: a file another program
+  // holds is refused untouched.
+  int fd = detail::open_shared(hp.host, O_RDWR | O_CREAT, share, error);
+  if (fd < 0) return failed(error);
+  if (ftruncate(fd, 0) != 0) {
+    int e = detail::windows_error(errno);
+    ::close(fd);
+    return failed(e);
+  }
+  OpenResult r;
+  r.file = std::make_unique<detail::PosixFile>(fd, false);
+  return r;
+}
+
+TempFile create_temp_file(std::string_view dir) {
+  TempFile t;
+  if (detail::fault_hit(Fault::open)) {
+    t.error = detail::fault_error(Fault::open);
+    return t;
+  }
+  std::string host_dir;
+  std::string win_dir(dir);
+  if (dir.empty()) {
+    const char* tmp = getenv("TMPDIR");
+    host_dir = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+  } else {
+    detail::HostPath hp = detail::resolve(dir);
+    if (hp.error != 0 || !hp.exists || !detail::os_is_dir(hp.host)) {
+      t.error = hp.error != 0 ? hp.error : kErrPathNotFound;
+      return t;
+    }
+    host_dir = hp.host;
+    if (win_dir.back() != '\\' && win_dir.back() != '/' && win_dir.back() != ':') win_dir += '\\';
+  }
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = temp_name();
+    std::string host = host_dir + (host_dir.back() == '/' ? "" : "/") + name;
+    int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) {
+      t.error = detail::windows_error(errno);
+      return t;
+    }
+    flock(fd, LOCK_EX | LOCK_NB);  // a fresh file: nobody else can hold it
+    if (dir.empty()) {
+      // Outside every drive: nameless from the start, gone when closed.
+      unlink(host.c_str());
+      t.path.clear();
+    } else {
+      t.path = win_dir + name;
+    }
+    t.file = std::make_unique<detail::PosixFile>(fd, false);
+    return t;
+  }
+  t.error = kErrFileExists;
+  return t;
+}
+
+}  // namespace rz::platform

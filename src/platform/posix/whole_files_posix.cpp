@@ -1,0 +1,245 @@
+// Whole-file operations: read, write, erase, rename, copy, replace, and the
+// existence and time queries.
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+
+#include "platform/drives_internal.h"
+#include "platform/fault_points.h"
+#include "platform/posix/errno_map.h"
+#include "platform/posix/local_time.h"
+#include "platform/posix/posix_file.h"
+
+namespace rz::platform {
+namespace {
+
+constexpr int kErrAlreadyExists = 183;
+
+struct Fd {
+  int fd = -1;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+std::string parent_of(const std::string& host) {
+  std::size_t slash = host.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : host.substr(0, slash);
+}
+
+// Resolves a path that must name an existing plain file.
+int existing_file(std::string_view path, detail::HostPath& hp) {
+  hp = detail::resolve(path);
+  if (hp.error != 0) return hp.error;
+  if (!hp.exists) return kErrFileNotFound;
+  if (detail::os_is_dir(hp.host)) return kErrAccessDenied;
+  return 0;
+}
+
+int read_host(const std::string& host, std::string& out) {
+  if (detail::fault_hit(Fault::open)) return detail::fault_error(Fault::open);
+  int error = 0;
+  Fd f{detail::open_shared(host, O_RDONLY, Share::shared, error)};
+  if (f.fd < 0) return error;
+  char buf[65536];
+  for (;;) {
+    ssize_t r = ::read(f.fd, buf, sizeof buf);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return detail::windows_error(errno);
+    if (r == 0) return 0;
+    out.append(buf, static_cast<std::size_t>(r));
+  }
+}
+
+// The renames below must not replace: rename(2) would, MoveFile does not.
+int rename_no_replace(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno == EEXIST) return kErrAlreadyExists;
+  if (errno != EINVAL && errno != ENOSYS) return detail::windows_error(errno);
+  // File systems without RENAME_NOREPLACE: link, then drop the old name.
+  if (link(from.c_str(), to.c_str()) != 0)
+    return errno == EEXIST ? kErrAlreadyExists : detail::windows_error(errno);
+  unlink(from.c_str());
+  return 0;
+}
+
+}  // namespace
+
+bool read_file(std::string_view path, std::string& out, int* error) {
+  out.clear();
+  detail::HostPath hp;
+  int err = existing_file(path, hp);
+  if (err == 0) err = read_host(hp.host, out);
+  if (err != 0) out.clear();
+  if (error != nullptr) *error = err;
+  return err == 0;
+}
+
+int write_file(std::string_view path, std::string_view data) {
+  OpenResult r = create_file(path, Share::exclusive);
+  if (!r.file) return r.error;
+  if (r.file->write_at(0, data.data(), data.size()) != data.size()) return r.file->last_error();
+  return r.file->close();
+}
+
+int erase_file(std::string_view path) {
+  detail::HostPath hp;
+  int err = existing_file(path, hp);
+  if (err != 0) return err;
+  if (detail::held_elsewhere(hp.host)) return kErrSharingViolation;
+  if (unlink(hp.host.c_str()) != 0) return detail::windows_error(errno);
+  return 0;
+}
+
+int rename_file(std::string_view from, std::string_view to) {
+  if (detail::fault_hit(Fault::rename)) return detail::fault_error(Fault::rename);
+  detail::HostPath src;
+  int err = existing_file(from, src);
+  if (err == 0 && detail::os_is_dir(src.host)) err = kErrAccessDenied;
+  if (err != 0) return err;
+  detail::HostPath dst = detail::resolve(to);
+  if (dst.error != 0) return dst.error;
+  if (dst.abs.names.empty()) return kErrAccessDenied;
+  std::string target = dst.host;
+  if (dst.exists) {
+    if (dst.host != src.host) return kErrAlreadyExists;
+    // The same file under another letter case: the new name is taken as given.
+    target = parent_of(dst.host) + "/" + dst.abs.names.back();
+    if (target == src.host) return 0;
+  }
+  if (detail::held_elsewhere(src.host)) return kErrSharingViolation;
+  if (dst.exists) {
+    if (::rename(src.host.c_str(), target.c_str()) != 0) return detail::windows_error(errno);
+    return 0;
+  }
+  err = rename_no_replace(src.host, target);
+  if (err == 17) {  // another device: copy, then erase
+    err = copy_file(from, to);
+    if (err == 0) unlink(src.host.c_str());
+  }
+  if (err == 0) detail::sync_parent_dir(target);
+  return err;
+}
+
+int copy_file(std::string_view from, std::string_view to) {
+  detail::HostPath src;
+  int err = existing_file(from, src);
+  if (err != 0) return err;
+  std::string data;
+  err = read_host(src.host, data);
+  if (err != 0) return err;
+  detail::HostPath dst = detail::resolve(to);
+  if (dst.error != 0) return dst.error;
+  if (dst.abs.names.empty() || (dst.exists && detail::os_is_dir(dst.host))) return kErrAccessDenied;
+  if (dst.exists && detail::held_elsewhere(dst.host)) return kErrSharingViolation;
+  if (dst.exists && dst.host == src.host) return kErrSharingViolation;
+
+  // The copy is written beside the target and renamed over it, so the
+  // target is always either the old file or the whole new one.
+  std::string dir = parent_of(dst.host);
+  if (detail::fault_hit(Fault::open)) return detail::fault_error(Fault::open);
+  std::string tmpl = dir + "/.rzcopy.XXXXXX";
+  Fd f{mkostemp(tmpl.data(), O_CLOEXEC)};
+  if (f.fd < 0) return detail::windows_error(errno);
+  auto discard = [&tmpl](int e) {
+    unlink(tmpl.c_str());
+    return e;
+  };
+  err = detail::write_all(f.fd, data.data(), data.size());
+  if (err != 0) return discard(err);
+  struct stat st {};
+  if (stat(src.host.c_str(), &st) == 0) {
+    fchmod(f.fd, st.st_mode & 07777);
+    struct timespec times[2] = {st.st_atim, st.st_mtim};  // a copy keeps the last-write time
+    futimens(f.fd, times);
+  }
+  if (detail::fault_hit(Fault::flush)) return discard(detail::fault_error(Fault::flush));
+  if (fsync(f.fd) != 0) return discard(detail::windows_error(errno));
+  if (detail::fault_hit(Fault::rename)) return discard(detail::fault_error(Fault::rename));
+  if (::rename(tmpl.c_str(), dst.host.c_str()) != 0) return discard(detail::windows_error(errno));
+  detail::sync_parent_dir(dst.host);
+  return 0;
+}
+
+bool file_exists(std::string_view path) {
+  detail::HostPath hp = detail::resolve(path);
+  return hp.error == 0 && hp.exists && !hp.abs.names.empty() && !detail::os_is_dir(hp.host) &&
+         access(hp.host.c_str(), F_OK) == 0;
+}
+
+bool dir_exists(std::string_view path) {
+  detail::HostPath hp = detail::resolve(path);
+  return hp.error == 0 && hp.exists && detail::os_is_dir(hp.host);
+}
+
+int replace_file(std::string_view replacement, std::string_view target) {
+  detail::HostPath src;
+  int err = existing_file(replacement, src);
+  if (err != 0) return err;
+  detail::HostPath dst = detail::resolve(target);
+  if (dst.error != 0) return dst.error;
+  if (dst.abs.names.empty() || (dst.exists && detail::os_is_dir(dst.host))) return kErrAccessDenied;
+  if (dst.exists && dst.host == src.host) return 0;
+  if (dst.exists && detail::held_elsewhere(dst.host)) return kErrAccessDenied;
+  {
+    // The new contents reach the disk before the name does.
+    if (detail::fault_hit(Fault::flush)) return detail::fault_error(Fault::flush);
+    Fd f{::open(src.host.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (f.fd < 0) return detail::windows_error(errno);
+    if (fsync(f.fd) != 0) return detail::windows_error(errno);
+  }
+  if (detail::fault_hit(Fault::rename)) return detail::fault_error(Fault::rename);
+  if (::rename(src.host.c_str(), dst.host.c_str()) != 0) return detail::windows_error(errno);
+  detail::sync_parent_dir(dst.host);
+  return 0;
+}
+
+bool file_time(std::string_view path, Date& date, int& hour, int& minute, int& second) {
+  detail::HostPath hp = detail::resolve(path);
+  std::string host = hp.error == 0 && hp.exists ? hp.host : std::string();
+  // The program's own path may lie outside every drive (program_path).
+  if (host.empty() && !path.empty() && path.front() == '/') host = std::string(path);
+  struct stat st {};
+  if (host.empty() || stat(host.c_str(), &st) != 0) return false;
+  LocalTime lt = detail::local_time_of(static_cast<std::int64_t>(st.st_mtim.tv_sec));
+  date = lt.date;
+  hour = lt.hour;
+  minute = lt.minute;
+  second = lt.second;
+  return !date.empty();
+}
+
+std::string program_path() {
+  char buf[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return {};
+  std::string host(buf, static_cast<std::size_t>(n));
+  // As a Windows path when the program lies on a drive.
+  std::size_t best = 0;
+  std::string result = host;
+  for (char l = 'C'; l <= 'Z'; ++l) {
+    std::string root;
+    if (!detail::drive_root(l, root)) continue;
+    char real[PATH_MAX];
+    if (realpath(root.c_str(), real) == nullptr) continue;
+    std::string r = real;
+    if (r != "/" && r.back() == '/') r.pop_back();
+    bool inside = r == "/" || (host.size() > r.size() && host.compare(0, r.size(), r) == 0 && host[r.size()] == '/');
+    if (!inside || (best != 0 && r.size() <= best)) continue;
+    best = r.size();
+    std::string rest = r == "/" ? host.substr(1) : host.substr(r.size() + 1);
+    for (char& c : rest)
+      if (c == '/') c = '\\';
+    result = std::string(1, l) + ":\\" + rest;
+  }
+  return result;
+}
+
+}  // namespace rz::platform

@@ -1,0 +1,31 @@
+// Test hooks of the platform layer: point the drives at temporary folders
+// in-process, and find the host file behind a Windows path. Only tests and
+// their fixtures (tests/support/temp_drives.h) use this header.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace rz::platform::testing {
+
+// Replaces the drives by `roots` (letter, host folder); drives not named do
+// not exist. Makes `drive` current with `dir` (no drive, "" or "\A\B") as its
+// directory; every other drive starts at its root. Clears injected faults.
+// False (with a message) when the drive or directory does not exist.
+bool set_drives(const std::vector<std::pair<char, std::string>>& roots, char drive,
+                std::string_view dir, std::string* error = nullptr);
+
+// Adds (or moves) one drive while set_drives is in force; the current drive
+// and directories stay.
+void add_drive(char letter, const std::string& root);
+
+// Gives the process back the drives and location it had before set_drives.
+void reset_drives();
+
+// The host path a Windows path names ("" when its drive or a directory on the
+// way does not exist).
+std::string host_path(std::string_view path);
+
+}  // namespace rz::platform::testing

@@ -1,0 +1,58 @@
+// A fresh temporary folder with drive folders, the platform pointed at them
+// in-process, and a chosen current drive and directory. Everything goes away
+// with the object. For in-process end-to-end tests:
+//
+//   rz::test::TempDrives drives("CD", 'C', "\\UTIL");
+//   drives.write_file("D:\\DATA\\CEG1\\I_SZAMF.DBF", bytes);
+//   ... run the code under test; it sees C:\UTIL as the current location ...
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace rz::test {
+
+class TempDrives {
+ public:
+  // Makes one drive folder per letter of `letters` ("CDE"), creates `dir`
+  // ("\\UTIL", "" for the root) on drive `current` and makes it current.
+  // REQUIRES: `current` is one of `letters`.
+  explicit TempDrives(std::string_view letters = "C", char current = 'C', std::string_view dir = "");
+  // Gives the platform its own drives back and removes the folder.
+  ~TempDrives();
+  TempDrives(const TempDrives&) = delete;
+  TempDrives& operator=(const TempDrives&) = delete;
+
+  // The temporary folder that holds the drive folders.
+  const std::filesystem::path& base() const { return base_; }
+  // The host folder of a drive of this fixture.
+  std::filesystem::path root(char letter) const;
+  // The host path of a Windows path on these drives, names taken as given
+  // (a path without drive is on the current drive; relative ones are taken
+  // against the platform's current directory of that drive).
+  std::filesystem::path host(std::string_view path) const;
+
+  // Creates a directory and its parents.
+  void make_dir(std::string_view path) const;
+  // Creates a file (and its parent directories) holding `bytes`.
+  void write_file(std::string_view path, std::string_view bytes) const;
+  // The bytes of a file ("" when missing).
+  std::string read_file(std::string_view path) const;
+  bool exists(std::string_view path) const;
+
+  // Adds a drive (an empty folder) while the fixture is in force.
+  void add_drive(char letter);
+  // Points the platform at the fixture's drives again, with `drive`:`dir`
+  // current (after a test changed drives or directories).
+  void reset_location(char drive, std::string_view dir = "");
+
+ private:
+  void apply(char drive, std::string_view dir);
+
+  std::filesystem::path base_;
+  std::string letters_;
+  bool applied_ = false;
+};
+
+}  // namespace rz::test
