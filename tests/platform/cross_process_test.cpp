@@ -1,0 +1,116 @@
+// Share modes and byte-range locks against another process: a helper
+// program (tests/helpers/hold_file.cpp) holds a file or a lock meanwhile.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "platform/clock.h"
+#include "platform/fs.h"
+#include "support/temp_drives.h"
+
+namespace rz::platform {
+namespace {
+
+// Starts the helper in the background; wait() gives its exit status.
+class Helper {
+ public:
+  Helper(const std::string& args, std::filesystem::path ready) : ready_(std::move(ready)) {
+    std::string self = program_path();
+    std::string dir = self.substr(0, self.find_last_of("\\/") + 1);
+#ifdef _WIN32
+    std::string cmd = dir + "hold_file.exe " + args;
+#else
+    std::string cmd = dir + "hold_file " + args;
+#endif
+    thread_ = std::thread([this, cmd] { status_ = std::system(cmd.c_str()); });
+  }
+  ~Helper() {
+    if (thread_.joinable()) thread_.join();
+  }
+  Helper(const Helper&) = delete;
+  Helper& operator=(const Helper&) = delete;
+
+  // True once the helper holds what it was asked to hold.
+  bool wait_ready() {
+    std::int64_t until = monotonic_ms() + 20000;
+    while (monotonic_ms() < until) {
+      if (std::filesystem::exists(ready_)) return true;
+      sleep_ms(10);
+    }
+    return false;
+  }
+  int wait() {
+    thread_.join();
+    return status_;
+  }
+
+ private:
+  std::filesystem::path ready_;
+  std::thread thread_;
+  int status_ = -1;
+};
+
+std::string args(std::initializer_list<std::string> parts) {
+  std::string s;
+  for (const auto& p : parts) s += (s.empty() ? "" : " ") + p;
+  return s;
+}
+
+TEST(CrossProcess, AFileHeldExclusivelyElsewhereIsASharingViolation) {
+  test::TempDrives drives("C", 'C', "\\DATA");
+  drives.write_file("C:\\DATA\\I_SZAMF.DBF", "invoices");
+  auto ready = drives.base() / "ready";
+  Helper child(args({"open", drives.host("C:\\DATA\\I_SZAMF.DBF").string(), "exclusive", ready.string(), "1500"}),
+               ready);
+  ASSERT_TRUE(child.wait_ready());
+  for (Share s : {Share::shared, Share::exclusive}) {
+    OpenResult r = open_file("I_SZAMF.DBF", s, Access::read_only);
+    EXPECT_FALSE(r.file);
+    EXPECT_EQ(r.error, kErrSharingViolation);
+    EXPECT_TRUE(r.sharing_violation);
+  }
+  std::string data;
+  int error = 0;
+  EXPECT_FALSE(read_file("I_SZAMF.DBF", data, &error));
+  EXPECT_EQ(error, kErrSharingViolation);
+  EXPECT_EQ(child.wait(), 0);
+  OpenResult after = open_file("I_SZAMF.DBF", Share::exclusive, Access::read_write);
+  EXPECT_TRUE(after.file) << after.error;
+}
+
+TEST(CrossProcess, SharedHoldersAdmitSharedOpensOnly) {
+  test::TempDrives drives("C", 'C');
+  drives.write_file("C:\\T.DBF", "x");
+  auto ready = drives.base() / "ready";
+  Helper child(args({"open", drives.host("C:\\T.DBF").string(), "shared", ready.string(), "1500"}), ready);
+  ASSERT_TRUE(child.wait_ready());
+  EXPECT_EQ(open_file("C:\\T.DBF", Share::exclusive, Access::read_write).error, kErrSharingViolation);
+  EXPECT_TRUE(open_file("C:\\T.DBF", Share::shared, Access::read_only).file);
+  EXPECT_EQ(child.wait(), 0);
+}
+
+TEST(CrossProcess, AByteRangeLockWaitsUntilTheOtherProcessReleasesIt) {
+  test::TempDrives drives("C", 'C');
+  drives.write_file("C:\\I_SZAMFV.NTX", std::string(1024, '\0'));
+  constexpr std::uint64_t kIndexLock = 1000000000;
+  auto ready = drives.base() / "ready";
+  Helper child(args({"lock", drives.host("C:\\I_SZAMFV.NTX").string(), std::to_string(kIndexLock), ready.string(),
+                     "800"}),
+               ready);
+  OpenResult r = open_file("C:\\I_SZAMFV.NTX", Share::shared, Access::read_only);
+  ASSERT_TRUE(r.file) << r.error;
+  ASSERT_TRUE(child.wait_ready());
+  std::int64_t start = monotonic_ms();
+  EXPECT_EQ(r.file->try_lock(kIndexLock, 1, false), kErrLockViolation);
+  EXPECT_EQ(r.file->try_lock(kIndexLock - 1, 1, true), 0);  // the byte before is free
+  EXPECT_EQ(r.file->unlock(kIndexLock - 1, 1), 0);
+  EXPECT_EQ(r.file->lock(kIndexLock, 1, false), 0);  // blocks until the helper exits
+  EXPECT_GE(monotonic_ms() - start, 300);
+  EXPECT_EQ(child.wait(), 0);
+  EXPECT_EQ(r.file->unlock(kIndexLock, 1), 0);
+}
+
+}  // namespace
+}  // namespace rz::platform
