@@ -1,0 +1,31 @@
+// Extension of a partner table (I_TVEVO customers, I_PARTN partners): eight
+// address-component fields are added, the index files re-created, and the
+// free-text street address of every record split into public-space name,
+// type and house number (FVEVOPARTNSTRUK).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace rz::driver {
+struct Run;
+}
+
+namespace rz::conversion {
+
+// Field-name prefix and address field of a table: "S_" and S_VECI2 for a
+// name beginning with "I_TVEVO", "R_" and R_UTCAN for any other.
+struct PartnerFields {
+  std::string prefix;
+  std::string address;
+};
+PartnerFields partner_fields(std::string_view table);
+
+// Extends, re-indexes and splits the named table (see partner_table.cpp for
+// the steps). A table that cannot be worked on safely is reported with a
+// progress line and left as it was. Always true.
+// REQUIRES: the data folder is the current and the default table directory,
+// AKTJELLEG is built, and no area holds the alias "tvevo".
+bool FVEVOPARTNSTRUK(driver::Run& run, std::string_view table);
+
+}  // namespace rz::conversion
