@@ -1,0 +1,98 @@
+#include "conversion/invoice_marking.h"
+
+#include <string>
+#include <string_view>
+
+#include "console/error_prompt.h"
+#include "console/prompt.h"
+#include "console/screen.h"
+#include "console/window.h"
+#include "conversion/trim.h"
+#include "driver/run.h"
+#include "tables/number_format.h"
+#include "tables/workspace.h"
+
+namespace rz::conversion {
+namespace {
+
+using tables::Value;
+using tables::Workspace;
+
+constexpr std::string_view kMark = "* ";
+
+// "Számlázási érintettség ellenőrzése ... Mehet? (I/N)"
+constexpr std::string_view kQuestion =
+    "Sz\xA0ml\xA0z\xA0si \x82rintetts\x82g ellen\x8Brz\x82se ... Mehet? (I/N)";
+
+// The question window; true when the answer is "I" (not left with Esc).
+bool ask(driver::Run& run) {
+  console::Screen& screen = run.screen;
+  std::string answer = " ";
+  console::Windows windows(screen, run.state.AWINDOWS, run.state.M_ABLAK, run.state.M_ATTR);
+  windows.PUSH_SCR(10, 12, 13, 72);
+  screen.SETPOS(11, 14);
+  screen.DEVOUT(kQuestion);
+  screen.SETPOS(screen.ROW(), screen.COL() + 1);
+  console::GetList list;
+  list.push_back(console::__GET(screen, console::Binding::to(answer), "K", "!",
+                                [&answer] { return answer == "I" || answer == "N"; }));
+  list.back().DISPLAY();
+  console::READMODAL(screen, list);
+  list.clear();
+  windows.POP_SCR();
+  return screen.LASTKEY() != console::key::kEsc && answer == "I";
+}
+
+// Marks the customers of "tvevo" found in "szamf"; returns how many were
+// found, marked now or on an earlier run.
+int mark_customers(Workspace& db) {
+  int count = 0;
+  db.DBSELECTAREA("tvevo");
+  db.DBGOTOP();
+  while (!db.EOF_()) {
+    const std::string key = invoice_seek_key(db.FIELDGET("S_VEVOS").number);
+    const bool found = db.in_area("szamf", [&] { return db.DBSEEK(Value::Text(key)); });
+    if (found) {
+      const std::string old(RTRIM(db.FIELDGET("S_KERUL").text));
+      // A mark from an earlier run stays as it is: marks never pile up.
+      if (!old.starts_with(kMark)) db.FIELDPUT("S_KERUL", Value::Text(std::string(kMark) + old));
+      ++count;
+    }
+    db.DBSKIP(1);
+  }
+  return count;
+}
+
+}  // namespace
+
+std::string invoice_seek_key(double customer_code) {
+  return "K" + tables::format_number(customer_code, 4, 0);
+}
+
+void FERINTETTSEG(driver::Run& run) {
+  console::CallFrame frame("FERINTETTSEG");
+  Workspace& db = run.db;
+  int count = 0;
+  if (ask(run)) {
+    if (db.area_of("tvevo") == 0 || db.context("tvevo")->field_index("S_KERUL") < 0 ||
+        db.context("tvevo")->field_index("S_VEVOS") < 0) {
+      run.FTCMOZI("I_TVEVO.DBF-ben nincs S_VEVOS vagy S_KERUL mez\x8B, a jel\x94l\x82s kimarad!!");
+    } else {
+      db.DBSELECTAREA(0);
+      if (db.DBUSEAREA(false, "i_szamf", "szamf", true, false)) {
+        db.ORDLISTADD("i_szamfv");
+        if (!db.INDEXKEY().empty()) {
+          count = mark_customers(db);
+        } else {
+          run.FTCMOZI("I_SZAMFV.NTX nem nyithat\xA2 meg, a jel\x94l\x82s kimarad!!");
+        }
+      } else {
+        run.FTCMOZI("I_SZAMF.DBF nem nyithat\xA2 meg, a jel\x94l\x82s kimarad!!");
+      }
+    }
+  }
+  db.DBCLOSEALL();
+  run.FTCMOZI(std::to_string(count) + " darab vev\x8B sz\xA0ml\xA0val \x82rintetts\x82g\x82t tal\xA0ltam!");
+}
+
+}  // namespace rz::conversion
