@@ -53,9 +53,12 @@ int mark_customers(Workspace& db) {
     const std::string key = invoice_seek_key(db.FIELDGET("S_VEVOS").number);
     const bool found = db.in_area("szamf", [&] { return db.DBSEEK(Value::Text(key)); });
     if (found) {
-      const std::string old(RTRIM(db.FIELDGET("S_KERUL").text));
-      // A mark from an earlier run stays as it is: marks never pile up.
-      if (!old.starts_with(kMark)) db.FIELDPUT("S_KERUL", Value::Text(std::string(kMark) + old));
+      const std::string old = db.FIELDGET("S_KERUL").text;
+      // A mark from an earlier run ("*" and blanks, or "* " and more) stays
+      // as it is: marks never pile up.
+      if (!old.starts_with(kMark)) {
+        db.FIELDPUT("S_KERUL", Value::Text(std::string(kMark) + std::string(RTRIM(old))));
+      }
       ++count;
     }
     db.DBSKIP(1);
