@@ -5,7 +5,7 @@
 // Syntax. Field names of the area (letter case ignored), "alias->field" for a
 // field of another open area, "FIELD->name" for a field of the current one;
 // texts in "..", '..' or [..]; numbers (digits with an optional point); .T.
-// and .F.; parentheses; function calls NAME(arg, ...), where a name of at
+// and .F. (also .Y. and .N.); parentheses; function calls NAME(arg, ...), where a name of at
 // least four letters may stand for the one function it begins; and, from
 // loosest to tightest binding:
 //   .OR.   .AND.   .NOT. / !   = == != <> # < <= > >= $   + -   * /   unary + -
@@ -34,10 +34,16 @@
 //   a * b                            integer widths added, decimals added
 //   a / b                            integer width of a, decimals the larger
 //                                    of a's, b's and 2
-//   unary -, DESCEND, LAST_REC arg   as the operand
+//   unary -, ABS, DESCEND, LAST_REC arg   as the operand
 //   ROUND(n, d), INT(n)              integer width of n, decimals d (0)
 //   LEN, ASC, AT, YEAR, MONTH, DAY, RECNO, LAST_REC, date - date
 //                                    width 10, no decimals
+//
+// Functions: ABS ALLTRIM ASC AT CHR CTOD DAY DESCEND DTOC DTOS EMPTY HUNGKEY
+// IIF (or IF; only the chosen branch is evaluated) INT LAST_REC LEFT LEN
+// LOWER LTRIM MONTH PADC PADL PADR RECNO REPLICATE RIGHT ROUND RTRIM SPACE
+// STOD STR STRTRAN SUBSTR TRANSFORM TRIM UPPER VAL YEAR. An argument left
+// out, or written empty as in F(a, , c), is nil.
 //
 // Errors, through the run-time error prompt (layer BASE):
 //   1001 "Undefined function"  for the function's name     Quit
