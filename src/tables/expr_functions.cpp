@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/clock.h"
 #include "tables/expr_date.h"
 #include "tables/hungkey.h"
 #include "tables/keyexpr.h"
@@ -430,6 +431,7 @@ void fn_dtoc(Call& c) {
 
 void fn_ctod(Call& c) { set_date(c.out, date_from_dtoc(text_arg(c, 0))); }
 void fn_stod(Call& c) { set_date(c.out, date_from_dtos(text_arg(c, 0))); }
+void fn_date(Call& c) { set_date(c.out, platform::now().date); }
 void fn_year(Call& c) { set_number(c.out, date_arg(c, 0).year, 10, 0); }
 void fn_month(Call& c) { set_number(c.out, date_arg(c, 0).month, 10, 0); }
 void fn_day(Call& c) { set_number(c.out, date_arg(c, 0).day, 10, 0); }
@@ -481,7 +483,7 @@ void fn_last_rec(Call& c) {
 constexpr FunctionDef kFunctions[] = {
     {"ABS", fn_abs},         {"ALLTRIM", fn_alltrim},     {"ASC", fn_asc},
     {"AT", fn_at},           {"CHR", fn_chr},             {"CTOD", fn_ctod},
-    {"DAY", fn_day},             {"DESCEND", fn_descend},
+    {"DATE", fn_date},       {"DAY", fn_day},             {"DESCEND", fn_descend},
     {"DTOC", fn_dtoc},       {"DTOS", fn_dtos},           {"EMPTY", fn_empty},
     {"HUNGKEY", fn_hungkey, hungkey_in_place}, {"IF", nullptr},             {"IIF", nullptr},
     {"INT", fn_int},         {"LAST_REC", fn_last_rec},   {"LEFT", fn_left},

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/error_prompt.h"
+#include "platform/clock.h"
 #include "support/fake_record.h"
 
 namespace rz::tables {
@@ -274,6 +275,9 @@ TEST_F(KeyExprEval, Dates) {
       {"DTOS(STOD('19991231') + 1)", T("20000101")},
   };
   for (const auto& c : cases) check(c.text, c.expected);
+  const Value today = eval("DATE()");
+  ASSERT_TRUE(today.is_date());
+  EXPECT_EQ(today.date, platform::now().date);
 }
 
 TEST_F(KeyExprEval, LogicalsAndComparisons) {
