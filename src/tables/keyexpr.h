@@ -39,11 +39,11 @@
 //   LEN, ASC, AT, YEAR, MONTH, DAY, RECNO, LAST_REC, date - date
 //                                    width 10, no decimals
 //
-// Functions: ABS ALLTRIM ASC AT CHR CTOD DAY DESCEND DTOC DTOS EMPTY HUNGKEY
-// IIF (or IF; only the chosen branch is evaluated) INT LAST_REC LEFT LEN
-// LOWER LTRIM MONTH PADC PADL PADR RECNO REPLICATE RIGHT ROUND RTRIM SPACE
-// STOD STR STRTRAN SUBSTR TRANSFORM TRIM UPPER VAL YEAR. An argument left
-// out, or written empty as in F(a, , c), is nil.
+// Functions: ABS ALLTRIM ASC AT CHR CTOD DATE DAY DESCEND DTOC DTOS EMPTY
+// HUNGKEY IIF (or IF; only the chosen branch is evaluated) INT LAST_REC LEFT
+// LEN LOWER LTRIM MONTH PADC PADL PADR RECNO REPLICATE RIGHT ROUND RTRIM
+// SPACE STOD STR STRTRAN SUBSTR TRANSFORM TRIM UPPER VAL YEAR. An argument
+// left out, or written empty as in F(a, , c), is nil.
 //
 // Errors, through the run-time error prompt (layer BASE):
 //   1001 "Undefined function"  for the function's name     Quit
