@@ -66,7 +66,14 @@ std::unique_ptr<NtxIndex> NtxIndex::open(const std::string& path, platform::Shar
     console::RuntimeError e{"DBFNTX", 1003, "Open error", path, r.error, true, true};
     if (errors.ask(e) != console::Choice::retry) return nullptr;
   }
-  std::unique_ptr<NtxIndex> ix(new NtxIndex(path, std::move(r.file), share, access, errors));
+  return attach(std::move(r.file), path, share, access, errors);
+}
+
+std::unique_ptr<NtxIndex> NtxIndex::attach(std::unique_ptr<platform::File> file,
+                                           const std::string& path, platform::Share share,
+                                           platform::Access access,
+                                           console::ErrorPrompt& errors) {
+  std::unique_ptr<NtxIndex> ix(new NtxIndex(path, std::move(file), share, access, errors));
   ix->lock_read();
   try {
     ix->read_header_block();
@@ -90,8 +97,17 @@ std::unique_ptr<NtxIndex> NtxIndex::create(const std::string& path, platform::Sh
     console::RuntimeError e{"DBFNTX", 1006, "Create error", path, r.error, true, true};
     if (errors.ask(e) != console::Choice::retry) return nullptr;
   }
+  return attach_new(std::move(r.file), path, share, spec, errors);
+}
+
+std::unique_ptr<NtxIndex> NtxIndex::attach_new(std::unique_ptr<platform::File> file,
+                                               const std::string& path, platform::Share share,
+                                               const NtxCreateSpec& spec,
+                                               console::ErrorPrompt& errors) {
   std::unique_ptr<NtxIndex> ix(
-      new NtxIndex(path, std::move(r.file), share, platform::Access::read_write, errors));
+      new NtxIndex(path, std::move(file), share, platform::Access::read_write, errors));
+  if (spec.key.length < 1 || spec.key.length > kMaxKeyLength)
+    ntx_internal_error("index key length out of range");
   ntx::Header& h = ix->header_;
   h = ntx::Header{};
   h.type = ntx::kTypeWritten;

@@ -66,6 +66,17 @@ class NtxIndex {
                                           const NtxCreateSpec& spec,
                                           console::ErrorPrompt& errors);
 
+  // The same two on a file that is already open (an in-memory file in
+  // tests and the fuzz target). `path` names it in messages.
+  static std::unique_ptr<NtxIndex> attach(std::unique_ptr<platform::File> file,
+                                          const std::string& path, platform::Share share,
+                                          platform::Access access, console::ErrorPrompt& errors);
+  // REQUIRES: the file is empty and open read-write.
+  static std::unique_ptr<NtxIndex> attach_new(std::unique_ptr<platform::File> file,
+                                              const std::string& path, platform::Share share,
+                                              const NtxCreateSpec& spec,
+                                              console::ErrorPrompt& errors);
+
   // ---- what the header says ----
   const std::string& path() const { return path_; }
   // The stored name, or the file name without directory and extension.
