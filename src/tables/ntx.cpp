@@ -621,6 +621,7 @@ bool NtxIndex::prev() {
 }
 
 bool NtxIndex::seek(std::string_view search, bool* found) {
+  search = search.substr(0, static_cast<std::size_t>(key_.length));
   return with_read_lock([&] {
     walk_steps_ = 0;
     bool f = false;
@@ -646,11 +647,11 @@ bool NtxIndex::add(std::string_view key, std::uint32_t recno) {
   bool added;
   try {
     added = add_locked(key, recno);
+    end_update();
   } catch (...) {
     abandon_update();
     throw;
   }
-  end_update();
   return added;
 }
 
@@ -776,11 +777,11 @@ bool NtxIndex::remove(std::string_view key, std::uint32_t recno) {
   bool removed;
   try {
     removed = remove_locked(key, recno);
+    end_update();
   } catch (...) {
     abandon_update();
     throw;
   }
-  end_update();
   return removed;
 }
 

@@ -119,7 +119,8 @@ class NtxIndex {
   bool prev();
   // Goes to the first key not less than `search` over the search's length
   // (a shorter text matches every key it begins). *found tells whether that
-  // key equals the search. False (at the end) when no key follows.
+  // key equals the search. A search longer than the key is cut to the key
+  // length. False (at the end) when no key follows.
   bool seek(std::string_view search, bool* found);
   // Goes to the stored pair (key, recno). False when it is not in the
   // index; the position is then the first key not less than `key`.
