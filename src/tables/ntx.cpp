@@ -24,7 +24,7 @@ namespace {
 // four billion records stays under 33 levels. A deeper path is a loop.
 constexpr std::size_t kMaxDepth = 64;
 // Clean pages beyond this many are dropped between operations.
-constexpr std::size_t kCacheLimit = 16384;
+constexpr std::size_t kCacheLimit = 65536;  // 64 MB
 
 }  // namespace
 

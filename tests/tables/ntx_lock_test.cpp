@@ -1,0 +1,120 @@
+// The index read lock against another process: while a helper program
+// (tests/helpers/hold_file) holds the byte at 1,000,000,000 exclusively, a
+// read of a shared index waits, and goes on once the lock is released.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "platform/clock.h"
+#include "platform/fs.h"
+#include "support/ntx_util.h"
+#include "support/temp_drives.h"
+
+namespace rz::tables {
+namespace {
+
+class Helper {
+ public:
+  Helper(const std::string& args, std::filesystem::path ready) : ready_(std::move(ready)) {
+    const std::string self = platform::program_path();
+    const std::string dir = self.substr(0, self.find_last_of("\\/") + 1);
+#ifdef _WIN32
+    const std::string cmd = dir + "hold_file.exe " + args;
+#else
+    const std::string cmd = dir + "hold_file " + args;
+#endif
+    thread_ = std::thread([this, cmd] { status_ = std::system(cmd.c_str()); });
+  }
+  ~Helper() {
+    if (thread_.joinable()) thread_.join();
+  }
+  Helper(const Helper&) = delete;
+  Helper& operator=(const Helper&) = delete;
+
+  bool wait_ready() {
+    const std::int64_t until = platform::monotonic_ms() + 20000;
+    while (platform::monotonic_ms() < until) {
+      if (std::filesystem::exists(ready_)) return true;
+      platform::sleep_ms(10);
+    }
+    return false;
+  }
+  int wait() {
+    thread_.join();
+    return status_;
+  }
+
+ private:
+  std::filesystem::path ready_;
+  std::thread thread_;
+  int status_ = -1;
+};
+
+TEST(NtxLock, ASharedReadWaitsForAnotherProcessesWriteLock) {
+  test::TempDrives drives("C", 'C', "\\DATA");
+  console::ScriptedErrorPrompt prompt;
+  {
+    NtxCreateSpec spec;
+    spec.key_text = "S_VEVOKOD";
+    spec.key = KeyFormat{KeyType::character, 6, 0, false};
+    auto ix = NtxIndex::create("C:\\DATA\\I_TVEVO.NTX", platform::Share::exclusive, spec, prompt);
+    ASSERT_TRUE(ix);
+    NtxBuilder b(*ix, 3);
+    b.add("V00003", 1);
+    b.add("V00001", 2);
+    b.add("V00002", 3);
+    b.finish();
+    ix->close();
+  }
+  const auto ready = drives.base() / "ready";
+  Helper child("lock " + drives.host("C:\\DATA\\I_TVEVO.NTX").string() + " 1000000000 " +
+                   ready.string() + " 1200",
+               ready);
+  ASSERT_TRUE(child.wait_ready());
+  const std::int64_t start = platform::monotonic_ms();
+  auto ix = NtxIndex::open("C:\\DATA\\I_TVEVO.NTX", platform::Share::shared,
+                           platform::Access::read_only, prompt);
+  ASSERT_TRUE(ix);
+  bool found = false;
+  ASSERT_TRUE(ix->seek("V00002", &found));
+  const std::int64_t waited = platform::monotonic_ms() - start;
+  EXPECT_TRUE(found);
+  EXPECT_EQ(ix->recno(), 3u);
+  // The helper held the lock for 1.2 s after it said so.
+  EXPECT_GE(waited, 600);
+  EXPECT_EQ(child.wait(), 0);
+  EXPECT_TRUE(prompt.asked.empty());
+}
+
+TEST(NtxLock, OpenAndCreateFailuresGoToThePrompt) {
+  test::TempDrives drives("C", 'C', "\\DATA");
+  console::ScriptedErrorPrompt prompt;
+  prompt.answers = {console::Choice::retry, console::Choice::default_};
+  auto ix = NtxIndex::open("C:\\DATA\\MISSING.NTX", platform::Share::exclusive,
+                           platform::Access::read_only, prompt);
+  EXPECT_FALSE(ix);
+  ASSERT_EQ(prompt.asked.size(), 2u);  // asked again after Retry
+  EXPECT_EQ(prompt.asked[0].number, 1003);
+  EXPECT_EQ(prompt.asked[0].description, "Open error");
+  EXPECT_EQ(prompt.asked[0].subject, "C:\\DATA\\MISSING.NTX");
+  EXPECT_EQ(prompt.asked[0].os_error, platform::kErrFileNotFound);
+  EXPECT_TRUE(prompt.asked[0].can_retry);
+  EXPECT_TRUE(prompt.asked[0].can_default);
+
+  prompt.asked.clear();
+  prompt.answers = {console::Choice::default_};
+  NtxCreateSpec spec;
+  spec.key_text = "X";
+  spec.key = KeyFormat{KeyType::character, 6, 0, false};
+  auto created = NtxIndex::create("C:\\NOWHERE\\X.NTX", platform::Share::exclusive, spec, prompt);
+  EXPECT_FALSE(created);
+  ASSERT_EQ(prompt.asked.size(), 1u);
+  EXPECT_EQ(prompt.asked[0].number, 1006);
+  EXPECT_EQ(prompt.asked[0].description, "Create error");
+}
+
+}  // namespace
+}  // namespace rz::tables
