@@ -262,6 +262,7 @@ NtxIndex::Page& NtxIndex::allocate() {
     // gave already would hand out a page in use.
     if (v.count() != 0 || !taken_from_free_.insert(ref).second) report_corruption();
     header_.free_page = v.child(0);
+    header_dirty_ = true;
   } else {
     if (end_offset_ + kBlockSize > 0xFFFFFFFFull) report_corruption();
     const auto off = static_cast<std::uint32_t>(end_offset_);
@@ -272,7 +273,6 @@ NtxIndex::Page& NtxIndex::allocate() {
     cache_[off] = std::move(page);
   }
   PageView(p->bytes.data(), header_.max_keys, key_.length).format();
-  header_dirty_ = true;
   mark_dirty(*p);
   return *p;
 }
@@ -287,12 +287,23 @@ void NtxIndex::release(Page& page) {
   mark_dirty(page);
 }
 
-void NtxIndex::mark_dirty(Page& page) { page.dirty = true; }
+void NtxIndex::mark_dirty(Page& page) {
+  if (page.dirty) return;
+  page.dirty = true;
+  dirty_pages_.push_back(page_offset(page.ref));
+}
 
 void NtxIndex::drop_cache() {
-  for (auto& [off, p] : cache_)
-    if (p->dirty) ntx_internal_error("index page cache dropped with unwritten pages");
+  if (!dirty_pages_.empty()) ntx_internal_error("index page cache dropped with unwritten pages");
   cache_.clear();
+}
+
+void NtxIndex::forget_changes() {
+  for (std::uint32_t off : dirty_pages_) {
+    auto it = cache_.find(off);
+    if (it != cache_.end()) it->second->dirty = false;
+  }
+  dirty_pages_.clear();
 }
 
 void NtxIndex::trim_cache() {
@@ -302,14 +313,14 @@ void NtxIndex::trim_cache() {
 }
 
 void NtxIndex::write_dirty_pages() {
-  std::vector<std::pair<std::uint32_t, Page*>> dirty;
-  for (auto& [off, p] : cache_)
-    if (p->dirty) dirty.emplace_back(off, p.get());
-  std::sort(dirty.begin(), dirty.end());
-  for (auto& [off, p] : dirty) {
-    if (file_->write_at(off, p->bytes.data(), kBlockSize) != kBlockSize) fail_write();
-    p->dirty = false;
+  std::sort(dirty_pages_.begin(), dirty_pages_.end());
+  for (std::uint32_t off : dirty_pages_) {
+    auto it = cache_.find(off);
+    if (it == cache_.end()) ntx_internal_error("changed index page missing from the cache");
+    if (file_->write_at(off, it->second->bytes.data(), kBlockSize) != kBlockSize) fail_write();
+    it->second->dirty = false;
   }
+  dirty_pages_.clear();
 }
 
 void NtxIndex::tree_changed() { ++generation_; }
@@ -341,7 +352,7 @@ void NtxIndex::end_update() {
 void NtxIndex::abandon_update() {
   // A change was cut short: its pages may be half moved. Write none of it.
   broken_ = true;
-  for (auto& [off, p] : cache_) p->dirty = false;
+  forget_changes();
   cache_.clear();
   tree_changed();
   updates_ = 0;

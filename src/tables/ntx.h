@@ -190,6 +190,7 @@ class NtxIndex {
   void drop_cache();
   void trim_cache();
   void write_dirty_pages();
+  void forget_changes();
   void abandon_update();
 
   // tree walks
@@ -241,6 +242,7 @@ class NtxIndex {
   int updates_ = 0;
 
   std::unordered_map<std::uint32_t, std::unique_ptr<Page>> cache_;  // by file offset
+  std::vector<std::uint32_t> dirty_pages_;  // offsets of changed cached pages
   std::unordered_set<std::uint32_t> taken_from_free_;
   std::vector<std::uint8_t> split_key_;  // separator carried up a split
 

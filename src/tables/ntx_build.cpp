@@ -24,7 +24,7 @@ using ntx::PageView;
 void NtxIndex::build_reset() {
   if (read_only()) ntx_internal_error("index build on a file opened read-only");
   if (updates_ > 0) ntx_internal_error("index build inside an update");
-  for (auto& [off, p] : cache_) p->dirty = false;
+  forget_changes();  // the old tree goes as a whole
   cache_.clear();
   taken_from_free_.clear();
   tree_changed();
@@ -38,6 +38,7 @@ void NtxIndex::build_reset() {
     if (file_->write_at(4, zero.data(), zero.size()) != zero.size()) fail_write();
     if (file_->length() > kBlockSize && file_->truncate(kBlockSize) != 0) fail_write();
   }
+  header_.type |= ntx::kTypeWritten;
   header_.counter = 0;
   header_.root = 0;
   header_.free_page = 0;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "console/error_prompt.h"
+#include "platform/fs.h"
 #include "tables/external_sort.h"
 
 namespace rz::tables {
@@ -40,6 +42,18 @@ TEST(NtxSort, DescendingOrderKeepsEqualKeysInInputOrder) {
   std::uint32_t r = 0;
   while (s.next(k, r)) order.push_back(r);
   EXPECT_EQ(order, (std::vector<std::uint32_t>{4, 7, 2, 5, 1, 3, 6}));
+}
+
+TEST(NtxSort, AFailingTemporaryFileEndsTheProgram) {
+  ExternalSorter s(4, false, 100, 10 * 8);
+  platform::inject_fault(platform::Fault::write, 1);
+  EXPECT_THROW(
+      {
+        for (std::uint32_t r = 1; r <= 100; ++r) s.add("KKKK", r);
+        s.finish();
+      },
+      console::ProgramExit);
+  platform::clear_faults();
 }
 
 }  // namespace
