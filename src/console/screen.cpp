@@ -55,8 +55,12 @@ void Screen::read_device() {
 bool Screen::SETMODE(int rows, int cols) {
   std::lock_guard lock(mu_);
   if (!live_) return false;
-  const bool ok = device_.set_size(rows, cols);
-  read_device();
+  bool ok = false;
+  {
+    std::lock_guard dev(dev_mu_);
+    ok = device_.set_size(rows, cols);
+    read_device();
+  }
   // Whatever the device now shows is the model: nothing is pending.
   dirty_top_ = kRows, dirty_left_ = kCols, dirty_bottom_ = -1, dirty_right_ = -1;
   cursor_dirty_ = true;
@@ -290,8 +294,8 @@ void Screen::TONE(double frequency, double duration) {
   const auto ms = static_cast<std::int64_t>(duration * 1000.0 / 18.2);
   const int hz = static_cast<int>(frequency);
   refresh();
-  std::lock_guard lock(mu_);
   if (!live_) return;
+  std::lock_guard dev(dev_mu_);
   device_.tone(hz >= 37 ? hz : 0, ms);
 }
 
@@ -309,7 +313,7 @@ int Screen::INKEY(double seconds) {
   const bool waits = seconds >= 0;
   const bool limited = waits && seconds * 100 >= 1;
   refresh();
-  std::unique_lock lock(mu_);
+  std::unique_lock lock(dev_mu_);
   if (!live_) {
     // The console is gone: a wait without limit could never end.
     if (waits && !limited) throw Cancelled{};
@@ -356,17 +360,66 @@ void Screen::changed() {
   if (observer_) observer_(*this);
   if (!live_) return;
   const bool dirty = dirty_bottom_ >= 0 || cursor_dirty_;
-  if (!dirty) return;
-  const std::int64_t now = device_.clock_ms();
-  if (now - last_refresh_ms_ >= kRefreshMs) {
-    push_locked();
-  } else if (flusher_.joinable() && !pending_) {
+  if (!dirty || pending_) return;
+  if (flusher_.joinable()) {
+    // The timer thread shows it, at once or when the interval is over.
     pending_ = true;
     cv_.notify_one();
+  } else if (device_.clock_ms() - last_refresh_ms_ >= kRefreshMs) {
+    push_locked();
   }
 }
 
 void Screen::push_locked() {
+  std::lock_guard dev(dev_mu_);
+  push_to_device();
+}
+
+void Screen::push_unlocked(std::unique_lock<std::mutex>& lock) {
+  if (!live_) return;
+  // Take the changed cells, then write them with the model unlocked, so that
+  // a slow terminal does not hold up the next operations. Taking dev_mu_
+  // before letting go of mu_ keeps the updates in order.
+  Update u;
+  if (dirty_bottom_ >= 0) {
+    u.top = dirty_top_;
+    u.left = dirty_left_;
+    u.bottom = dirty_bottom_;
+    u.right = dirty_right_;
+    const int w = u.right - u.left + 1;
+    u.cells.resize(static_cast<std::size_t>(w * (u.bottom - u.top + 1)));
+    for (int r = u.top; r <= u.bottom; ++r)
+      std::copy_n(cells_ + r * kCols + u.left, w, u.cells.data() + (r - u.top) * w);
+    dirty_top_ = kRows, dirty_left_ = kCols, dirty_bottom_ = -1, dirty_right_ = -1;
+  }
+  u.row = row_;
+  u.col = col_;
+  u.shape = shape_;
+  cursor_dirty_ = false;
+  pending_ = false;
+  std::unique_lock dev(dev_mu_);
+  lock.unlock();
+  if (!u.cells.empty()) {
+    const int w = u.right - u.left + 1;
+    const int bottom = std::min(u.bottom, device_.rows() - 1);
+    const int right = std::min(u.right, device_.cols() - 1);
+    if (u.top <= bottom && u.left <= right) {
+      std::vector<Cell> rect(static_cast<std::size_t>((right - u.left + 1) * (bottom - u.top + 1)));
+      for (int r = u.top; r <= bottom; ++r)
+        std::copy_n(u.cells.data() + (r - u.top) * w, right - u.left + 1,
+                    rect.data() + (r - u.top) * (right - u.left + 1));
+      device_.write_cells(u.top, u.left, bottom, right, rect.data());
+    }
+  }
+  device_.set_cursor(u.row, u.col, u.shape);
+  device_.flush();
+  const std::int64_t now = device_.clock_ms();
+  dev.unlock();
+  lock.lock();
+  last_refresh_ms_ = now;
+}
+
+void Screen::push_to_device() {
   if (!live_) return;
   if (dirty_bottom_ >= 0) {
     const int top = dirty_top_, left = dirty_left_;
@@ -392,8 +445,8 @@ void Screen::push_locked() {
 }
 
 void Screen::refresh() {
-  std::lock_guard lock(mu_);
-  if (dirty_bottom_ >= 0 || cursor_dirty_ || pending_) push_locked();
+  std::unique_lock lock(mu_);
+  if (dirty_bottom_ >= 0 || cursor_dirty_ || pending_) push_unlocked(lock);
 }
 
 void Screen::flusher_loop() {
@@ -407,7 +460,7 @@ void Screen::flusher_loop() {
       cv_.wait_for(lock, std::chrono::milliseconds(due - now));
       continue;
     }
-    if (pending_) push_locked();
+    if (pending_) push_unlocked(lock);
   }
 }
 
@@ -421,6 +474,7 @@ void Screen::shutdown() {
   }
   if (flusher_.joinable()) flusher_.join();
   std::lock_guard lock(mu_);
+  std::lock_guard dev(dev_mu_);
   device_.restore();
   live_ = false;
 }

@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "platform/console_device.h"
 #include "platform/fs.h"
@@ -138,7 +139,13 @@ class Screen {
   void touch(int top, int left, int bottom, int right);
   // Called with mu_ held at the end of each model-changing operation.
   void changed();
+  // Brings the device up to date; REQUIRES: mu_ held (kept throughout).
   void push_locked();
+  // The same with dev_mu_ held too.
+  void push_to_device();
+  // The same, writing to the device with mu_ let go meanwhile.
+  // REQUIRES: `lock` holds mu_ (held again on return).
+  void push_unlocked(std::unique_lock<std::mutex>& lock);
   void flusher_loop();
   void read_device();
   int next_key();
@@ -155,8 +162,16 @@ class Screen {
   std::function<void(std::string_view)> error_out_;
   std::function<void(const Screen&)> observer_;
 
-  // Device update state, shared with the timer thread under mu_.
+  // A device update taken from the model.
+  struct Update {
+    int top = 0, left = 0, bottom = -1, right = -1;
+    std::vector<Cell> cells;
+    int row = 0, col = 0, shape = 1;
+  };
+  // Model and update state, shared with the timer thread under mu_; every
+  // device call under dev_mu_ (taken after mu_ when both are needed).
   mutable std::mutex mu_;
+  std::mutex dev_mu_;
   std::condition_variable cv_;
   std::thread flusher_;
   bool stop_ = false;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/error_prompt.h"
@@ -373,6 +375,21 @@ TEST_F(ScreenTest, DeviceUpdatesAreCoalescedButAlwaysDoneBeforeWaits) {
   EXPECT_EQ(dev.shown_row(22).substr(8, 4), "now ");
   s.TONE(440, 1);
   EXPECT_EQ(dev.shown_row(22).substr(8, 4), "now!");
+}
+
+TEST(ScreenTimerTest, TheLastChangeIsShownSoonWithoutFurtherOperations) {
+  HeadlessDevice dev;
+  dev.use_real_time();
+  Screen s(dev);
+  for (int i = 0; i < 2000; ++i) {
+    s.DEVPOS(i % 20 + 3, 0);
+    s.DEVOUT("line " + std::to_string(i));
+  }
+  // Nothing waits for a key: the timer alone must catch up, within a few
+  // intervals (given ample time here for a busy machine).
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_EQ(dev.shown_row(22).substr(0, 9), "line 1999");
+  EXPECT_LT(dev.writes().size(), 1000u);  // far fewer updates than operations
 }
 
 TEST_F(ScreenTest, ObserverSeesEveryStep) {

@@ -1,6 +1,7 @@
 #include "platform/headless/headless_device.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace rz::platform {
 
@@ -83,6 +84,13 @@ void HeadlessDevice::wait_input(int ms) {
   until = std::max(until, now_);
   waited_ms_ += until - now_;
   now_ = until;
+}
+
+std::int64_t HeadlessDevice::clock_ms() {
+  if (!real_time_) return now_;
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 bool HeadlessDevice::cancel_requested() { return cancel_at_ >= 0 && cancel_at_ <= now_; }

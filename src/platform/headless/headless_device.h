@@ -50,6 +50,9 @@ class HeadlessDevice final : public ConsoleDevice {
   std::size_t keys_left() const { return keys_.size(); }
   // Moves the virtual clock forward.
   void advance(std::int64_t ms) { now_ += ms; }
+  // Real time instead of the virtual clock (tests of the screen's timer).
+  // REQUIRES: called before a Screen is made on the device.
+  void use_real_time() { real_time_ = true; }
 
   // ---- what the screen did ----
   const Cell& shown(int row, int col) const;
@@ -77,8 +80,8 @@ class HeadlessDevice final : public ConsoleDevice {
   void wait_input(int ms) override;
   bool cancel_requested() override;
   void tone(int freq, std::int64_t ms) override;
-  std::int64_t clock_ms() override { return now_; }
-  bool real_time() const override { return false; }
+  std::int64_t clock_ms() override;
+  bool real_time() const override { return real_time_; }
   void restore() override { restored_ = true; }
 
  private:
@@ -97,6 +100,7 @@ class HeadlessDevice final : public ConsoleDevice {
   int cursor_row_ = 0, cursor_col_ = 0, cursor_shape_ = 1;
   int flushes_ = 0;
   bool restored_ = false;
+  bool real_time_ = false;
 };
 
 }  // namespace rz::platform
