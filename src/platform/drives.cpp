@@ -105,10 +105,24 @@ bool drive_exists(char letter) {
   return detail::drive_root(letter, root);
 }
 
+namespace {
+
+// Outside tests the process's own working directory follows the current
+// drive and directory, so that programs it starts begin there too.
+void follow_with_process_dir() {
+  DriveTable& t = started_table();
+  if (t.mapped) return;
+  detail::HostPath hp = detail::resolve(std::string(1, t.current) + ":.");
+  if (hp.error == 0 && hp.exists) detail::os_set_process_dir(hp.host);
+}
+
+}  // namespace
+
 bool change_drive(char letter) {
   char l = upper_letter(letter);
   if (!drive_exists(l)) return false;
   started_table().current = l;
+  follow_with_process_dir();
   return true;
 }
 
@@ -123,7 +137,9 @@ int change_dir(std::string_view path) {
   if (hp.error != 0) return hp.error;
   if (!hp.exists) return kErrFileNotFound;
   if (!detail::os_is_dir(hp.host)) return kErrDirectory;
-  started_table().dirs[slot(hp.abs.drive)] = hp.abs.dir_text();
+  DriveTable& t = started_table();
+  t.dirs[slot(hp.abs.drive)] = hp.abs.dir_text();
+  if (hp.abs.drive == t.current) follow_with_process_dir();
   return 0;
 }
 

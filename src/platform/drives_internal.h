@@ -35,6 +35,9 @@ bool os_drive_root(char letter, std::string& root);
 // The host path of `names` below `root`; existing names found without regard
 // to case. Returns 0, or 3 when a directory on the way is missing.
 int os_walk(const std::string& root, const std::vector<std::string>& names, std::string& host, bool& exists);
+// Makes the host folder the process's working directory (for programs
+// the process starts).
+void os_set_process_dir(const std::string& host);
 // True when the host path is a directory.
 bool os_is_dir(const std::string& host);
 // The drive and directory the process started in; false with a message when

@@ -127,4 +127,11 @@ bool os_start_location(char& drive, std::string& dir, std::string& error) {
   return true;
 }
 
+void os_set_process_dir(const std::string& host) {
+  if (chdir(host.c_str()) != 0) {
+    // Only children started later see the process directory; the drive
+    // table stays the truth for this program.
+  }
+}
+
 }  // namespace rz::platform::detail

@@ -1,0 +1,42 @@
+// The directory listing. Names are matched by the same DOS rules as on
+// Linux (not by the file system), so both builds list alike.
+#include <windows.h>
+
+#include "platform/drives_internal.h"
+#include "platform/win32/win32_file.h"
+
+namespace rz::platform {
+
+std::vector<DirEntry> list_dir(std::string_view pattern, bool include_dirs) {
+  std::vector<DirEntry> out;
+  std::string_view dir, mask;
+  detail::split_pattern(pattern, dir, mask);
+  if (mask.empty()) return out;
+  std::string dir_path(dir);
+  if (dir_path.empty() || dir_path.back() == ':') dir_path += '.';
+  detail::HostPath hp = detail::resolve(dir_path);
+  if (hp.error != 0 || !hp.exists || !detail::os_is_dir(hp.host)) return out;
+
+  std::string search = hp.host + (hp.host.back() == '\\' ? "*" : "\\*");
+  WIN32_FIND_DATAA fd{};
+  HANDLE h = FindFirstFileA(search.c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return out;
+  do {
+    std::string_view name = fd.cFileName;
+    if (name == "." || name == "..") continue;
+    if ((fd.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0) continue;
+    bool is_dir = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (is_dir && !include_dirs) continue;
+    if (!detail::wildcard_match(mask, name)) continue;
+    DirEntry e;
+    e.name = std::string(name);
+    e.is_dir = is_dir;
+    e.size = is_dir ? 0 : (static_cast<std::uint64_t>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
+    detail::local_time_of(fd.ftLastWriteTime, e.date, e.hour, e.minute, e.second);
+    out.push_back(std::move(e));
+  } while (FindNextFileA(h, &fd));
+  FindClose(h);
+  return out;
+}
+
+}  // namespace rz::platform

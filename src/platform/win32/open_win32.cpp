@@ -1,0 +1,109 @@
+// Opening and creating the random-access files of tables and index files.
+#include <windows.h>
+
+#include <atomic>
+#include <cstdio>
+#include <random>
+
+#include "platform/drives_internal.h"
+#include "platform/fault_points.h"
+#include "platform/win32/win32_file.h"
+
+namespace rz::platform {
+namespace {
+
+OpenResult failed(int error) {
+  OpenResult r;
+  r.error = error;
+  r.sharing_violation = error == kErrSharingViolation || error == kErrAccessDenied;
+  return r;
+}
+
+DWORD share_flags(Share share) { return share == Share::shared ? FILE_SHARE_READ | FILE_SHARE_WRITE : 0; }
+
+std::string temp_name() {
+  static std::atomic<unsigned> counter{0};
+  static const unsigned seed = std::random_device{}();
+  unsigned v = (seed ^ static_cast<unsigned>(GetCurrentProcessId()) * 2654435761u) + counter.fetch_add(1) * 40503u;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "RZ%06X.TMP", v & 0xFFFFFFu);
+  return buf;
+}
+
+}  // namespace
+
+OpenResult open_file(std::string_view path, Share share, Access access) {
+  if (detail::fault_hit(Fault::open)) return failed(detail::fault_error(Fault::open));
+  detail::HostPath hp = detail::resolve(path);
+  if (hp.error != 0) return failed(hp.error);
+  if (!hp.exists) return failed(kErrFileNotFound);
+  if (detail::os_is_dir(hp.host)) return failed(kErrAccessDenied);
+  DWORD want = access == Access::read_only ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
+  HANDLE h = CreateFileA(hp.host.c_str(), want, share_flags(share), nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE) return failed(detail::last_error());
+  OpenResult r;
+  r.file = std::make_unique<detail::Win32File>(h);
+  return r;
+}
+
+OpenResult create_file(std::string_view path, Share share) {
+  if (detail::fault_hit(Fault::open)) return failed(detail::fault_error(Fault::open));
+  detail::HostPath hp = detail::resolve(path);
+  if (hp.error != 0) return failed(hp.error);
+  if (hp.abs.names.empty() || (hp.exists && detail::os_is_dir(hp.host))) return failed(kErrAccessDenied);
+  HANDLE h = CreateFileA(hp.host.c_str(), GENERIC_READ | GENERIC_WRITE, share_flags(share), nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return failed(detail::last_error());
+  OpenResult r;
+  r.file = std::make_unique<detail::Win32File>(h);
+  return r;
+}
+
+TempFile create_temp_file(std::string_view dir) {
+  TempFile t;
+  if (detail::fault_hit(Fault::open)) {
+    t.error = detail::fault_error(Fault::open);
+    return t;
+  }
+  std::string host_dir;
+  std::string win_dir(dir);
+  DWORD flags = FILE_ATTRIBUTE_NORMAL;
+  if (dir.empty()) {
+    char buf[MAX_PATH + 1];
+    DWORD n = GetTempPathA(sizeof buf, buf);
+    if (n == 0 || n > MAX_PATH) {
+      t.error = detail::last_error();
+      return t;
+    }
+    host_dir.assign(buf, n);
+    flags = FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE;
+  } else {
+    detail::HostPath hp = detail::resolve(dir);
+    if (hp.error != 0 || !hp.exists || !detail::os_is_dir(hp.host)) {
+      t.error = hp.error != 0 ? hp.error : kErrPathNotFound;
+      return t;
+    }
+    host_dir = hp.host;
+    if (win_dir.back() != '\\' && win_dir.back() != '/' && win_dir.back() != ':') win_dir += '\\';
+  }
+  if (host_dir.back() != '\\') host_dir += '\\';
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = temp_name();
+    HANDLE h = CreateFileA((host_dir + name).c_str(), GENERIC_READ | GENERIC_WRITE,
+                           dir.empty() ? FILE_SHARE_DELETE : 0, nullptr, CREATE_NEW, flags, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+      DWORD e = GetLastError();
+      if (e == ERROR_FILE_EXISTS || e == ERROR_ALREADY_EXISTS) continue;
+      t.error = static_cast<int>(e);
+      return t;
+    }
+    t.path = dir.empty() ? std::string() : win_dir + name;
+    t.file = std::make_unique<detail::Win32File>(h);
+    return t;
+  }
+  t.error = kErrFileExists;
+  return t;
+}
+
+}  // namespace rz::platform

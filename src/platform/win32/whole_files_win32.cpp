@@ -1,0 +1,202 @@
+// Whole-file operations: read, write, erase, rename, copy, replace, and the
+// existence and time queries.
+#include <windows.h>
+
+#include "platform/drives_internal.h"
+#include "platform/fault_points.h"
+#include "platform/win32/win32_file.h"
+
+namespace rz::platform {
+namespace {
+
+struct Handle {
+  HANDLE h = INVALID_HANDLE_VALUE;
+  ~Handle() {
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  }
+};
+
+std::string parent_of(const std::string& host) {
+  std::size_t slash = host.find_last_of('\\');
+  return slash == std::string::npos ? std::string(".") : host.substr(0, slash);
+}
+
+int existing_file(std::string_view path, detail::HostPath& hp) {
+  hp = detail::resolve(path);
+  if (hp.error != 0) return hp.error;
+  if (!hp.exists) return kErrFileNotFound;
+  if (detail::os_is_dir(hp.host)) return kErrAccessDenied;
+  return 0;
+}
+
+int read_host(const std::string& host, std::string& out, FILETIME* written = nullptr) {
+  if (detail::fault_hit(Fault::open)) return detail::fault_error(Fault::open);
+  Handle f{CreateFileA(host.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr)};
+  if (f.h == INVALID_HANDLE_VALUE) return detail::last_error();
+  if (written != nullptr) GetFileTime(f.h, nullptr, nullptr, written);
+  char buf[65536];
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(f.h, buf, sizeof buf, &got, nullptr)) return detail::last_error();
+    if (got == 0) return 0;
+    out.append(buf, got);
+  }
+}
+
+}  // namespace
+
+bool read_file(std::string_view path, std::string& out, int* error) {
+  out.clear();
+  detail::HostPath hp;
+  int err = existing_file(path, hp);
+  if (err == 0) err = read_host(hp.host, out);
+  if (err != 0) out.clear();
+  if (error != nullptr) *error = err;
+  return err == 0;
+}
+
+int write_file(std::string_view path, std::string_view data) {
+  OpenResult r = create_file(path, Share::exclusive);
+  if (!r.file) return r.error;
+  if (r.file->write_at(0, data.data(), data.size()) != data.size()) return r.file->last_error();
+  return r.file->close();
+}
+
+int erase_file(std::string_view path) {
+  detail::HostPath hp;
+  int err = existing_file(path, hp);
+  if (err != 0) return err;
+  return DeleteFileA(hp.host.c_str()) ? 0 : detail::last_error();
+}
+
+int rename_file(std::string_view from, std::string_view to) {
+  if (detail::fault_hit(Fault::rename)) return detail::fault_error(Fault::rename);
+  detail::HostPath src;
+  int err = existing_file(from, src);
+  if (err != 0) return err;
+  detail::HostPath dst = detail::resolve(to);
+  if (dst.error != 0) return dst.error;
+  if (dst.abs.names.empty()) return kErrAccessDenied;
+  if (dst.exists && detail::names_equal(dst.host, src.host)) {
+    // Only the letter case changes: not every file system renames that in
+    // one step, so go through a passing name.
+    if (dst.host == src.host) return 0;
+    std::string passing = src.host + ".~rz" + std::to_string(GetCurrentProcessId());
+    if (!MoveFileExA(src.host.c_str(), passing.c_str(), 0)) return detail::last_error();
+    if (!MoveFileExA(passing.c_str(), dst.host.c_str(), 0)) {
+      int e = detail::last_error();
+      MoveFileExA(passing.c_str(), src.host.c_str(), 0);
+      return e;
+    }
+    return 0;
+  }
+  return MoveFileExA(src.host.c_str(), dst.host.c_str(), MOVEFILE_COPY_ALLOWED) ? 0 : detail::last_error();
+}
+
+int copy_file(std::string_view from, std::string_view to) {
+  detail::HostPath src;
+  int err = existing_file(from, src);
+  if (err != 0) return err;
+  std::string data;
+  FILETIME written{};
+  err = read_host(src.host, data, &written);
+  if (err != 0) return err;
+  detail::HostPath dst = detail::resolve(to);
+  if (dst.error != 0) return dst.error;
+  if (dst.abs.names.empty() || (dst.exists && detail::os_is_dir(dst.host))) return kErrAccessDenied;
+  if (dst.exists && detail::names_equal(dst.host, src.host)) return kErrSharingViolation;
+  if (dst.exists) {
+    // The target must be free to be replaced: a held target fails now,
+    // before anything is written.
+    Handle probe{CreateFileA(dst.host.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                             nullptr)};
+    if (probe.h == INVALID_HANDLE_VALUE) return detail::last_error();
+  }
+
+  // The copy is written beside the target and moved over it, so the target
+  // is always either the old file or the whole new one.
+  if (detail::fault_hit(Fault::open)) return detail::fault_error(Fault::open);
+  std::string tmp;
+  Handle f;
+  for (int attempt = 0; attempt < 100 && f.h == INVALID_HANDLE_VALUE; ++attempt) {
+    tmp = parent_of(dst.host) + "\\~rzcopy" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(attempt) +
+          ".tmp";
+    f.h = CreateFileA(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f.h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return detail::last_error();
+  }
+  if (f.h == INVALID_HANDLE_VALUE) return kErrFileExists;
+  auto discard = [&](int e) {
+    CloseHandle(f.h);
+    f.h = INVALID_HANDLE_VALUE;
+    DeleteFileA(tmp.c_str());
+    return e;
+  };
+  err = detail::write_all(f.h, data.data(), data.size());
+  if (err != 0) return discard(err);
+  SetFileTime(f.h, nullptr, nullptr, &written);  // a copy keeps the last-write time
+  if (detail::fault_hit(Fault::flush)) return discard(detail::fault_error(Fault::flush));
+  if (!FlushFileBuffers(f.h)) return discard(detail::last_error());
+  CloseHandle(f.h);
+  f.h = INVALID_HANDLE_VALUE;
+  if (detail::fault_hit(Fault::rename)) {
+    DeleteFileA(tmp.c_str());
+    return detail::fault_error(Fault::rename);
+  }
+  if (!MoveFileExA(tmp.c_str(), dst.host.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    int e = detail::last_error();
+    DeleteFileA(tmp.c_str());
+    return e;
+  }
+  return 0;
+}
+
+bool file_exists(std::string_view path) {
+  detail::HostPath hp = detail::resolve(path);
+  return hp.error == 0 && hp.exists && !hp.abs.names.empty() && !detail::os_is_dir(hp.host);
+}
+
+bool dir_exists(std::string_view path) {
+  detail::HostPath hp = detail::resolve(path);
+  return hp.error == 0 && hp.exists && detail::os_is_dir(hp.host);
+}
+
+int replace_file(std::string_view replacement, std::string_view target) {
+  detail::HostPath src;
+  int err = existing_file(replacement, src);
+  if (err != 0) return err;
+  detail::HostPath dst = detail::resolve(target);
+  if (dst.error != 0) return dst.error;
+  if (dst.abs.names.empty() || (dst.exists && detail::os_is_dir(dst.host))) return kErrAccessDenied;
+  if (dst.exists && detail::names_equal(dst.host, src.host)) return 0;
+  {
+    // The new contents reach the disk before the name does.
+    if (detail::fault_hit(Fault::flush)) return detail::fault_error(Fault::flush);
+    Handle f{CreateFileA(src.host.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr)};
+    if (f.h == INVALID_HANDLE_VALUE) return detail::last_error();
+    if (!FlushFileBuffers(f.h)) return detail::last_error();
+  }
+  if (detail::fault_hit(Fault::rename)) return detail::fault_error(Fault::rename);
+  if (!MoveFileExA(src.host.c_str(), dst.host.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return detail::last_error();
+  return 0;
+}
+
+bool file_time(std::string_view path, Date& date, int& hour, int& minute, int& second) {
+  detail::HostPath hp = detail::resolve(path);
+  if (hp.error != 0 || !hp.exists) return false;
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExA(hp.host.c_str(), GetFileExInfoStandard, &data)) return false;
+  detail::local_time_of(data.ftLastWriteTime, date, hour, minute, second);
+  return !date.empty();
+}
+
+std::string program_path() {
+  char buf[MAX_PATH + 1];
+  DWORD n = GetModuleFileNameA(nullptr, buf, sizeof buf);
+  if (n == 0 || n > MAX_PATH) return {};
+  return std::string(buf, n);
+}
+
+}  // namespace rz::platform
