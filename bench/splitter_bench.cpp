@@ -3,6 +3,7 @@
 // and reports addresses per second, for a realistic mix and for the worst
 // case (no type word, so every entry and variant is tried and echoed).
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -59,6 +60,7 @@ void run(const char* label, const std::vector<std::string>& addresses) {
   rz::conversion::AddressSplitter splitter(screen, state);
   std::size_t typed = 0;
   const auto t0 = std::chrono::steady_clock::now();
+  const std::clock_t c0 = std::clock();
   for (const std::string& a : addresses) {
     screen.SCROLL(rz::conversion::kEchoRow, 1, rz::conversion::kEchoRow, 79);
     screen.DEVPOS(rz::conversion::kEchoRow, 1);
@@ -67,8 +69,12 @@ void run(const char* label, const std::vector<std::string>& addresses) {
     if (!state.CKOZTERJELLEG.empty()) ++typed;
   }
   const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  std::printf("%-28s %zu addresses in %.3f s: %.0f addresses/s (%zu with a type word)\n", label,
-              addresses.size(), s, static_cast<double>(addresses.size()) / s, typed);
+  const double cpu = static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
+  // CPU time as well: on a shared, loaded machine the wall clock mostly
+  // measures waiting for a processor.
+  const double n = static_cast<double>(addresses.size());
+  std::printf("%-26s %zu addresses (%zu with a type word): %.3f s wall, %.0f/s; %.3f s CPU, %.0f/s\n",
+              label, addresses.size(), typed, s, n / s, cpu, n / cpu);
 }
 
 }  // namespace
