@@ -92,6 +92,9 @@ int rename_file(std::string_view from, std::string_view to);
 // Copies a file, replacing the target. Returns 0 or the error number.
 int copy_file(std::string_view from, std::string_view to);
 bool file_exists(std::string_view path);
+// Creates one directory (its parent must exist). 0 when it was made or is
+// there already; otherwise the error number.
+int make_dir(std::string_view path);
 bool dir_exists(std::string_view path);
 // Replaces `target` by `replacement` in one step: at every moment the target
 // is either the old or the new file. The replacement's name is gone after
