@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +34,7 @@
 namespace rz::tables {
 
 class WorkArea;
+struct TableFile;
 
 inline constexpr int kMaxArea = 65534;
 
@@ -208,12 +210,20 @@ class Workspace {
 
   // The current area, or DBCMD/2001 for `operation` (throws ProgramExit).
   WorkArea& require(const char* operation);
+  // Opens a table file and reads its layout (Open error, sharing violation,
+  // Corruption detected). False when it stays closed.
+  bool open_table(std::string_view file, bool shared, bool read_only, TableFile& out);
+  // Field number of `name` in area `area_number`, asking BASE/1003 (Retry)
+  // until there is one; sets `area`.
+  int field_of(WorkArea*& area, int area_number, std::string_view name);
+  // Number of the area of an alias, asking BASE/1002 (Retry) until there is one.
+  int alias_area(std::string_view alias);
   int lowest_free() const;
   // Full path of a table or index file name (extension added when missing).
   std::string resolve(std::string_view file, std::string_view extension) const;
 
   console::ErrorPrompt& errors_;
-  std::vector<std::unique_ptr<WorkArea>> areas_;  // index = area number; [0] unused
+  std::map<int, std::unique_ptr<WorkArea>> areas_;  // the open areas by number
   int current_ = 1;
   bool neterr_ = false;
   bool deleted_filter_ = true;

@@ -1,0 +1,49 @@
+#include "tables/name_rules.h"
+
+namespace rz::tables {
+
+namespace {
+
+char up(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+bool letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+bool names_equal(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (up(a[i]) != up(b[i])) return false;
+  return true;
+}
+
+std::string upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = up(c);
+  return out;
+}
+
+std::string_view trim_right(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+std::string_view trim_name(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n'))
+    s.remove_prefix(1);
+  return trim_right(s);
+}
+
+bool alias_legal(std::string_view alias) {
+  alias = trim_right(alias);
+  if (alias.empty() || !(letter(alias[0]) || alias[0] == '_')) return false;
+  for (char c : alias)
+    if (!(letter(c) || digit(c) || c == '_')) return false;
+  if (alias.size() == 1) {
+    const char c = up(alias[0]);
+    if ((c >= 'A' && c <= 'K') || c == 'M') return false;
+  }
+  return true;
+}
+
+}  // namespace rz::tables
