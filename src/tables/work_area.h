@@ -149,9 +149,17 @@ class WorkArea final : public RecordContext {
   void flush_indexes();
   void close_indexes();
   // Index-order moves (work_area_index.cpp).
+  AreaIndex& order();
   void ordered_top();
   void ordered_bottom();
   void ordered_skip(long n);
+  // Loads the record the controlling index stands on (the end when none).
+  void load_key_record();
+  // Puts the controlling index on the current record's key; false when the
+  // record is not in it (the index then stands on the next key).
+  bool sync_order();
+  // Fills an index file anew from every record of the table.
+  void build(AreaIndex& ix);
 
   Workspace& ws_;
   int number_;

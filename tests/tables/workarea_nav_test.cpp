@@ -97,8 +97,8 @@ TEST_F(NavTest, BackwardBeforeTheFirstVisibleRecordGoesToTheTopWithBof) {
 TEST_F(NavTest, EndPositionReadsBlankFields) {
   RawTable t = customers();
   t.row({"7", "Alma", "20240101", "T"});
-  put("C.DBF", t);
-  ASSERT_TRUE(db.DBUSEAREA(true, "C"));
+  put("CU.DBF", t);
+  ASSERT_TRUE(db.DBUSEAREA(true, "CU"));
   db.DBSKIP(1);
   ASSERT_TRUE(db.EOF_());
   EXPECT_EQ(db.RECNO(), 2u);

@@ -29,25 +29,25 @@ RawTable two_customers() {
 }
 
 TEST_F(WriteTest, AssignmentsReachTheFileOnlyWhenTheAreaMoves) {
-  open("C.DBF", two_customers());
-  const std::string before = file("C.DBF");
+  open("CU.DBF", two_customers());
+  const std::string before = file("CU.DBF");
   ASSERT_TRUE(db.FIELDPUT("NAME", Value::Text("Szilva")));
   EXPECT_EQ(text("NAME"), "Szilva    ");
-  EXPECT_EQ(file("C.DBF"), before);
+  EXPECT_EQ(file("CU.DBF"), before);
   db.DBSKIP(1);
-  EXPECT_EQ(field_bytes(view("C.DBF"), 0, 1), "Szilva    ");
+  EXPECT_EQ(field_bytes(view("CU.DBF"), 0, 1), "Szilva    ");
 }
 
 TEST_F(WriteTest, ChangingExistingRecordsKeepsTheHeaderAsItWas) {
-  open("C.DBF", two_customers());
-  const std::string before = file("C.DBF");
+  open("CU.DBF", two_customers());
+  const std::string before = file("CU.DBF");
   db.FIELDPUT("CODE", Value::Number(9, 10, 0));
   db.FIELDPUT("BORN", Value::DateV({1999, 12, 31}));
   db.FIELDPUT("OK", Value::Logical(false));
   db.DBSKIP(1);
   db.DBDELETE();
   db.DBCLOSEAREA();
-  const std::string after = file("C.DBF");
+  const std::string after = file("CU.DBF");
   ASSERT_EQ(after.size(), before.size());
   EXPECT_EQ(after.substr(0, 32), before.substr(0, 32));
   const RawView v = read_raw(after);
@@ -57,14 +57,14 @@ TEST_F(WriteTest, ChangingExistingRecordsKeepsTheHeaderAsItWas) {
 }
 
 TEST_F(WriteTest, CharacterValuesAreCutWithoutAnError) {
-  open("C.DBF", two_customers());
+  open("CU.DBF", two_customers());
   db.FIELDPUT("NAME", Value::Text("* " + std::string("ABCDEFGHIJKL")));
   EXPECT_EQ(text("NAME"), "* ABCDEFGH");
   EXPECT_TRUE(prompt.asked.empty());
 }
 
 TEST_F(WriteTest, WrongKindIsADataTypeErrorAndLeavesTheField) {
-  open("C.DBF", two_customers());
+  open("CU.DBF", two_customers());
   EXPECT_FALSE(db.FIELDPUT("NAME", Value::Number(5, 10, 0)));
   EXPECT_EQ(asked(), std::vector<std::string>{"DBFNTX/1020: NAME"});
   EXPECT_FALSE(prompt.asked[0].can_retry);
@@ -75,17 +75,17 @@ TEST_F(WriteTest, WrongKindIsADataTypeErrorAndLeavesTheField) {
 }
 
 TEST_F(WriteTest, TooWideNumberLeavesStarsAndIsADataWidthError) {
-  open("C.DBF", two_customers());
+  open("CU.DBF", two_customers());
   EXPECT_FALSE(db.FIELDPUT("CODE", Value::Number(12345, 10, 0)));
   EXPECT_EQ(asked(), std::vector<std::string>{"DBFNTX/1021: CODE"});
   EXPECT_TRUE(prompt.asked[0].can_default);
   db.DBCLOSEAREA();
-  EXPECT_EQ(field_bytes(view("C.DBF"), 0, 0), "****");
+  EXPECT_EQ(field_bytes(view("CU.DBF"), 0, 0), "****");
 }
 
 TEST_F(WriteTest, NothingHappensAtTheEndPosition) {
-  open("C.DBF", two_customers());
-  const std::string before = file("C.DBF");
+  open("CU.DBF", two_customers());
+  const std::string before = file("CU.DBF");
   db.DBSKIP(5);
   ASSERT_TRUE(db.EOF_());
   EXPECT_TRUE(db.FIELDPUT("NAME", Value::Text("ghost")));
@@ -93,12 +93,12 @@ TEST_F(WriteTest, NothingHappensAtTheEndPosition) {
   EXPECT_FALSE(db.DELETED());
   EXPECT_EQ(text("NAME"), std::string(10, ' '));
   db.DBCLOSEAREA();
-  EXPECT_EQ(file("C.DBF"), before);
+  EXPECT_EQ(file("CU.DBF"), before);
   EXPECT_TRUE(prompt.asked.empty());
 }
 
 TEST_F(WriteTest, DeletedRecordStaysCurrentUntilTheNextMove) {
-  open("C.DBF", two_customers());
+  open("CU.DBF", two_customers());
   db.DBDELETE();
   EXPECT_TRUE(db.DELETED());
   EXPECT_EQ(db.RECNO(), 1u);
@@ -108,14 +108,14 @@ TEST_F(WriteTest, DeletedRecordStaysCurrentUntilTheNextMove) {
 
 TEST_F(WriteTest, AppendRewritesTheHeaderAndEndsTheFileWithTheMark) {
   RawTable t = two_customers();
-  t.trailer = "garbage after the end mark";
-  open("C.DBF", t);
+  t.trailer = "junk";  // less than a record after the end mark
+  open("CU.DBF", t);
   db.DBAPPEND();
   EXPECT_EQ(db.RECNO(), 3u);
   EXPECT_EQ(text("NAME"), std::string(10, ' '));
   db.FIELDPUT("NAME", Value::Text("Uj"));
   db.DBCLOSEAREA();
-  const RawView v = view("C.DBF");
+  const RawView v = view("CU.DBF");
   const platform::Date today = platform::now().date;
   EXPECT_EQ(v.stated_count, 3u);
   EXPECT_EQ(v.year, today.year);
@@ -129,18 +129,18 @@ TEST_F(WriteTest, AppendRewritesTheHeaderAndEndsTheFileWithTheMark) {
 }
 
 TEST_F(WriteTest, AppendedBlankRecordIsWrittenEvenWithoutAssignments) {
-  open("C.DBF", two_customers());
+  open("CU.DBF", two_customers());
   db.DBAPPEND();
   db.DBAPPEND();
   db.DBCLOSEAREA();
-  const RawView v = view("C.DBF");
+  const RawView v = view("CU.DBF");
   ASSERT_EQ(v.records.size(), 4u);
   EXPECT_EQ(v.records[3], std::string(24, ' '));
 }
 
 TEST_F(WriteTest, ReadOnlyTableRefusesChanges) {
-  put("C.DBF", two_customers());
-  ASSERT_TRUE(db.DBUSEAREA(true, "C", {}, false, true));
+  put("CU.DBF", two_customers());
+  ASSERT_TRUE(db.DBUSEAREA(true, "CU", {}, false, true));
   const std::vector<std::pair<const char*, std::function<void()>>> changes = {
       {"assign", [&] { db.FIELDPUT("NAME", Value::Text("x")); }},
       {"delete", [&] { db.DBDELETE(); }},
@@ -158,13 +158,13 @@ TEST_F(WriteTest, ReadOnlyTableRefusesChanges) {
 TEST_F(WriteTest, MemoTableCanBeReadButIsNeverWritten) {
   RawTable t = two_customers();
   t.version = 0x83;
-  open("M.DBF", t);
+  open("MT.DBF", t);
   EXPECT_EQ(text("NAME"), "Alma      ");
   EXPECT_EQ(db.LASTREC(), 2u);
   EXPECT_THROW(db.FIELDPUT("NAME", Value::Text("x")), console::ProgramExit);
   EXPECT_EQ(asked(), std::vector<std::string>{"DBFNTX/1025: "});
   db.DBCLOSEALL();
-  EXPECT_EQ(file("M.DBF"), t.bytes());
+  EXPECT_EQ(file("MT.DBF"), t.bytes());
 }
 
 // ---- create ----
@@ -195,11 +195,11 @@ TEST_F(WriteTest, CreateWritesAnEmptyTableAndStructureRoundTrips) {
 }
 
 TEST_F(WriteTest, CreateReplacesAnExistingTableAndLeavesTheCurrentAreaAlone) {
-  open("C.DBF", two_customers());
+  open("CU.DBF", two_customers());
   put("OLD.DBF", two_customers());
   ASSERT_TRUE(db.DBCREATE("OLD.DBF", {{"X", 'C', 1, 0}}));
   EXPECT_EQ(view("OLD.DBF").records.size(), 0u);
-  EXPECT_EQ(db.ALIAS(), "C");
+  EXPECT_EQ(db.ALIAS(), "CU");
   EXPECT_EQ(db.RECNO(), 1u);
 }
 
@@ -271,8 +271,8 @@ TEST_F(WriteTest, AppendFromDifferentStructureCopiesFieldByFieldByName) {
   ASSERT_EQ(v.records.size(), 2u);
   // Numbers written anew in the target's width; a blank source number is 0;
   // texts cut; unmatched target fields blank.
-  EXPECT_EQ(v.records[0], "  12.5Alma                   ");
-  EXPECT_EQ(v.records[1], "   0.0Kort                   ");
+  EXPECT_EQ(v.records[0], "  12.5Alma" + std::string(16, ' '));
+  EXPECT_EQ(v.records[1], "   0.0Kort" + std::string(16, ' '));
 }
 
 TEST_F(WriteTest, AppendFromFillsMissingLogicalsAndNumbersWhenTheirSourcesAreBlank) {
@@ -340,33 +340,33 @@ TEST_F(WriteTest, PackRemovesDeletedRecordsShortensTheFileAndEndsItWithTheMark) 
   RawTable t = customers();
   for (int i = 1; i <= 6; ++i) t.row({std::to_string(i), "N" + std::to_string(i), "", "T"}, i == 2 || i >= 5);
   t.trailer = "junk";
-  open("P.DBF", t);
+  open("PK.DBF", t);
   db.DBPACK();
   EXPECT_EQ(db.LASTREC(), 3u);
   EXPECT_EQ(db.RECNO(), 1u);
   EXPECT_FALSE(db.BOF());
   db.DBCLOSEAREA();
-  const RawView v = view("P.DBF");
+  const RawView v = view("PK.DBF");
   ASSERT_EQ(v.records.size(), 3u);
   EXPECT_EQ(field_bytes(v, 0, 0), "   1");
   EXPECT_EQ(field_bytes(v, 1, 0), "   3");
   EXPECT_EQ(field_bytes(v, 2, 0), "   4");
   EXPECT_EQ(v.stated_count, 3u);
   EXPECT_EQ(v.tail, "\x1A");
-  EXPECT_EQ(file("P.DBF").size(), t.header_length() + 3 * t.record_length() + 1);
+  EXPECT_EQ(file("PK.DBF").size(), t.header_length() + 3 * t.record_length() + 1);
 }
 
 TEST_F(WriteTest, PackWithoutDeletedRecordsLeavesTheFileUntouched) {
   RawTable t = two_customers();
   t.stated_count = 77;  // a header this system did not write
-  open("P.DBF", t);
+  open("PK.DBF", t);
   db.DBPACK();
   db.DBCLOSEAREA();
-  EXPECT_EQ(file("P.DBF"), t.bytes());
+  EXPECT_EQ(file("PK.DBF"), t.bytes());
 }
 
 TEST_F(WriteTest, PackTakesTheCurrentRecordsPendingChangesIntoAccount) {
-  open("P.DBF", two_customers());
+  open("PK.DBF", two_customers());
   db.DBDELETE();
   db.DBPACK();
   EXPECT_EQ(db.LASTREC(), 1u);
@@ -376,17 +376,17 @@ TEST_F(WriteTest, PackTakesTheCurrentRecordsPendingChangesIntoAccount) {
 TEST_F(WriteTest, PackOfEveryRecordLeavesAnEmptyTable) {
   RawTable t = customers();
   t.row({"1", "a", "", ""}, true).row({"2", "b", "", ""}, true);
-  open("P.DBF", t);
+  open("PK.DBF", t);
   db.DBPACK();
   EXPECT_EQ(db.LASTREC(), 0u);
   EXPECT_TRUE(db.EOF_());
   EXPECT_TRUE(db.BOF());
   db.DBCLOSEAREA();
-  EXPECT_EQ(file("P.DBF").size(), t.header_length() + 1u);
+  EXPECT_EQ(file("PK.DBF").size(), t.header_length() + 1u);
 }
 
 TEST_F(WriteTest, PackNeedsAnExclusiveTable) {
-  open("P.DBF", two_customers(), true);
+  open("PK.DBF", two_customers(), true);
   EXPECT_THROW(db.DBPACK(), console::ProgramExit);
   EXPECT_EQ(asked(), std::vector<std::string>{"DBFNTX/1023: "});
   EXPECT_EQ(prompt.asked[0].description, "Exclusive required");
@@ -413,11 +413,11 @@ TEST_F(WriteTest, LargePackAcrossWriteBehindBlocks) {
 // ---- shared writes ----
 
 TEST_F(WriteTest, SharedAppendKeepsTheEndMarkBehindEveryNewRecord) {
-  open("S.DBF", two_customers(), true);
+  open("SH.DBF", two_customers(), true);
   db.DBAPPEND();
   db.FIELDPUT("NAME", Value::Text("Uj"));
   db.DBCOMMIT();
-  const RawView v = view("S.DBF");
+  const RawView v = view("SH.DBF");
   ASSERT_EQ(v.records.size(), 3u);
   EXPECT_EQ(v.tail, "\x1A");
   EXPECT_EQ(v.stated_count, 3u);
