@@ -190,8 +190,10 @@ bool has_wildcards(std::string_view mask) {
   return mask.find_first_of("*?") != std::string_view::npos;
 }
 
-bool wildcard_match(std::string_view mask, std::string_view name) {
-  return match_from(translate_mask(mask), 0, name, 0);
-}
+bool wildcard_match(std::string_view mask, std::string_view name) { return WildcardMask(mask).matches(name); }
+
+WildcardMask::WildcardMask(std::string_view mask) : tokens_(translate_mask(mask)) {}
+
+bool WildcardMask::matches(std::string_view name) const { return match_from(tokens_, 0, name, 0); }
 
 }  // namespace rz::platform::detail

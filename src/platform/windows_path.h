@@ -47,6 +47,16 @@ bool has_wildcards(std::string_view mask);
 // "." also match names without a dot.
 bool wildcard_match(std::string_view mask, std::string_view name);
 
+// The same match with the mask translated once, for matching many names.
+class WildcardMask {
+ public:
+  explicit WildcardMask(std::string_view mask);
+  bool matches(std::string_view name) const;
+
+ private:
+  std::string tokens_;
+};
+
 // Letter case folding of file names (ASCII and the accented letters of
 // code page 852).
 unsigned char fold_name_char(unsigned char c);

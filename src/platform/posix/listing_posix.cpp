@@ -16,6 +16,7 @@ std::vector<DirEntry> list_dir(std::string_view pattern, bool include_dirs) {
   std::string_view dir, mask;
   detail::split_pattern(pattern, dir, mask);
   if (mask.empty()) return out;
+  const detail::WildcardMask match(mask);
   std::string dir_path(dir);
   if (dir_path.empty() || dir_path.back() == ':') dir_path += '.';
   detail::HostPath hp = detail::resolve(dir_path);
@@ -27,7 +28,7 @@ std::vector<DirEntry> list_dir(std::string_view pattern, bool include_dirs) {
   while (dirent* e = readdir(d.get())) {
     std::string_view name = e->d_name;
     if (name.empty() || name.front() == '.') continue;
-    if (!detail::wildcard_match(mask, name)) continue;
+    if (!match.matches(name)) continue;
     struct stat st {};
     if (stat((base + e->d_name).c_str(), &st) != 0) continue;
     bool is_dir = S_ISDIR(st.st_mode);

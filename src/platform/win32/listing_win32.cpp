@@ -12,6 +12,7 @@ std::vector<DirEntry> list_dir(std::string_view pattern, bool include_dirs) {
   std::string_view dir, mask;
   detail::split_pattern(pattern, dir, mask);
   if (mask.empty()) return out;
+  const detail::WildcardMask match(mask);
   std::string dir_path(dir);
   if (dir_path.empty() || dir_path.back() == ':') dir_path += '.';
   detail::HostPath hp = detail::resolve(dir_path);
@@ -27,7 +28,7 @@ std::vector<DirEntry> list_dir(std::string_view pattern, bool include_dirs) {
     if ((fd.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0) continue;
     bool is_dir = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     if (is_dir && !include_dirs) continue;
-    if (!detail::wildcard_match(mask, name)) continue;
+    if (!match.matches(name)) continue;
     DirEntry e;
     e.name = std::string(name);
     e.is_dir = is_dir;
