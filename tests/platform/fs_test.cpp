@@ -104,6 +104,19 @@ TEST(Resolution, FindsExistingNamesWithoutRegardToCaseAndCreatesAsGiven) {
   EXPECT_FALSE(file_exists("C:\\DATA"));
 }
 
+TEST(Directories, MakeDirCreatesOneLevelAndAcceptsWhatIsThere) {
+  test::TempDrives drives("C", 'C');
+  drives.write_file("C:\\FILE", "");
+  EXPECT_EQ(make_dir("c:\\temp"), 0);
+  EXPECT_EQ(stored_names(drives.root('C')), (std::vector<std::string>{"FILE", "temp"}));
+  EXPECT_EQ(make_dir("C:\\TEMP"), 0);  // already there, in another case
+  EXPECT_EQ(make_dir("C:\\"), 0);
+  EXPECT_NE(make_dir("C:\\FILE"), 0);
+  EXPECT_EQ(make_dir("C:\\NO\\DEEPER"), kErrPathNotFound);
+  EXPECT_NE(make_dir("Q:\\X"), 0);
+  EXPECT_TRUE(dir_exists("C:\\Temp"));
+}
+
 TEST(Listing, ReturnsPlainFilesAndOnRequestDirectoriesButNeverHiddenOnes) {
   test::TempDrives drives("CD", 'C', "\\TQEXE");
   drives.write_file("C:\\TQEXE\\START.BAT", "12345");
