@@ -64,11 +64,12 @@ tables::NtxCheckResult check_bytes(const Bytes& bytes, const std::vector<KeyRec>
   tables::NtxCheckOptions opt;
   std::map<std::uint32_t, std::string> by_rec;
   if (expected) {
+    std::uint32_t highest = 0;
     for (const auto& [k, r] : *expected) {
       by_rec[r] = k;
-      record_count = std::max(record_count, r);
+      highest = std::max(highest, r);
     }
-    opt.record_count = record_count;
+    opt.record_count = record_count != 0 ? record_count : highest;
     opt.key_of = [&](std::uint32_t n, std::string& key) {
       auto it = by_rec.find(n);
       if (it == by_rec.end()) return false;

@@ -39,7 +39,8 @@ std::vector<KeyRec> walk_forward(tables::NtxIndex& index);
 // Every (key, recno) from last() on with prev(), in reverse.
 std::vector<KeyRec> walk_backward(tables::NtxIndex& index);
 // The checker over `bytes`; with `expected`, every record number of it must
-// be in the index with its key.
+// be in the index with its key, in a table of `record_count` records (the
+// highest record number of `expected` when 0).
 tables::NtxCheckResult check_bytes(const Bytes& bytes, const std::vector<KeyRec>* expected = nullptr,
                                    std::uint32_t record_count = 0);
 // The problems of a check, one per line (for failure messages).
