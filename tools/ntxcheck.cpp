@@ -1,0 +1,106 @@
+// ntxcheck: checks an index file and, given its table, that every record is
+// in it exactly once with the key the record gives today.
+//
+//   [DOSDRIVES=DIR] ntxcheck INDEX.NTX [TABLE.DBF]
+//
+// Paths are the program's own (C:\ORTEX\CEG1\I_TVEVO1.NTX). Prints one line
+// "ok: keys=N pages=N depth=N key=EXPR" and exits 0 for a sound file; lists
+// the problems and exits 1 otherwise; exits 2 when a file cannot be read.
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "console/error_prompt.h"
+#include "platform/fs.h"
+#include "tables/keyexpr.h"
+#include "tables/ntx_check.h"
+#include "tables/ntx_key.h"
+#include "tables/value.h"
+#include "tables/workspace.h"
+
+namespace {
+
+// A table failure ends the tool with its text.
+class FailingPrompt final : public rz::console::ErrorPrompt {
+ public:
+  rz::console::Choice ask(const rz::console::RuntimeError& error) override {
+    std::fprintf(stderr, "ntxcheck: %s\n", error.text().c_str());
+    throw rz::console::ProgramExit{2};
+  }
+};
+
+int check(const std::string& index_path, const std::string& table_path) {
+  auto opened = rz::platform::open_file(index_path, rz::platform::Share::shared,
+                                        rz::platform::Access::read_only);
+  if (!opened.file) {
+    std::fprintf(stderr, "ntxcheck: cannot open %s (error %d)\n", index_path.c_str(), opened.error);
+    return 2;
+  }
+  // The file alone first: the header tells the key expression.
+  rz::tables::NtxCheckResult result = rz::tables::check_ntx(*opened.file);
+  if (!result.header_read) {
+    std::fprintf(stderr, "ntxcheck: %s: the header cannot be read\n", index_path.c_str());
+    return 1;
+  }
+
+  FailingPrompt prompt;
+  rz::tables::Workspace ws(prompt);
+  std::unique_ptr<rz::tables::KeyExpr> key;
+  if (!table_path.empty()) {
+    if (result.header.has_condition()) {
+      std::fprintf(stderr, "ntxcheck: %s has a condition; checking the file alone\n", index_path.c_str());
+    } else {
+      key = rz::tables::KeyExpr::compile(result.header.key_text);
+      if (!key) {
+        std::fprintf(stderr, "ntxcheck: key expression does not compile: %s\n", result.header.key_text.c_str());
+        return 2;
+      }
+      if (!ws.DBUSEAREA(true, table_path, "CHECKED", true, true)) {
+        std::fprintf(stderr, "ntxcheck: cannot open %s\n", table_path.c_str());
+        return 2;
+      }
+      rz::tables::NtxCheckOptions options;
+      options.record_count = ws.LASTREC();
+      options.key_of = [&](std::uint32_t recno, std::string& out) {
+        ws.DBGOTO(recno);
+        rz::tables::Value value = key->evaluate(*ws.context(), prompt);
+        rz::tables::KeyFormat fmt;
+        if (!rz::tables::key_format_for(value, fmt)) return false;
+        fmt.length = result.header.key_length;
+        fmt.decimals = result.header.decimals;
+        fmt.descending = result.header.descending;
+        return rz::tables::encode_key(value, fmt, out);
+      };
+      result = rz::tables::check_ntx(*opened.file, options);
+    }
+  }
+
+  if (!result.ok()) {
+    std::printf("%s: %llu problem(s)\n", index_path.c_str(),
+                static_cast<unsigned long long>(result.problem_count));
+    for (const std::string& p : result.problems) std::printf("  %s\n", p.c_str());
+    return 1;
+  }
+  std::printf("ok: keys=%llu pages=%llu depth=%d key=%s\n", static_cast<unsigned long long>(result.keys),
+              static_cast<unsigned long long>(result.pages), result.depth, result.header.key_text.c_str());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 3) {
+    std::fprintf(stderr, "usage: [DOSDRIVES=DIR] ntxcheck INDEX.NTX [TABLE.DBF]\n");
+    return 2;
+  }
+  std::string error;
+  if (!rz::platform::init(error)) {
+    std::fprintf(stderr, "ntxcheck: %s\n", error.c_str());
+    return 2;
+  }
+  try {
+    return check(argv[1], argc == 3 ? argv[2] : "");
+  } catch (const rz::console::ProgramExit& e) {
+    return e.code;
+  }
+}
