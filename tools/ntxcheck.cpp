@@ -6,6 +6,9 @@
 // Paths are the program's own (C:\ORTEX\CEG1\I_TVEVO1.NTX). Prints one line
 // "ok: keys=N pages=N depth=N key=EXPR" and exits 0 for a sound file; lists
 // the problems and exits 1 otherwise; exits 2 when a file cannot be read.
+// The index is read under its shared read lock, so it can be checked while
+// the application uses it; an index with a condition is checked against
+// the records the condition lets in.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -14,6 +17,7 @@
 #include "platform/fs.h"
 #include "tables/keyexpr.h"
 #include "tables/ntx_check.h"
+#include "tables/ntx_format.h"
 #include "tables/ntx_key.h"
 #include "tables/value.h"
 #include "tables/workspace.h"
@@ -36,8 +40,14 @@ int check(const std::string& index_path, const std::string& table_path) {
     std::fprintf(stderr, "ntxcheck: cannot open %s (error %d)\n", index_path.c_str(), opened.error);
     return 2;
   }
+  rz::platform::File& file = *opened.file;
+  file.lock(rz::tables::ntx::kLockOffset, 1, false);
+  struct Unlock {
+    rz::platform::File& f;
+    ~Unlock() { f.unlock(rz::tables::ntx::kLockOffset, 1); }
+  } unlock{file};
   // The file alone first: the header tells the key expression.
-  rz::tables::NtxCheckResult result = rz::tables::check_ntx(*opened.file);
+  rz::tables::NtxCheckResult result = rz::tables::check_ntx(file);
   if (!result.header_read) {
     std::fprintf(stderr, "ntxcheck: %s: the header cannot be read\n", index_path.c_str());
     return 1;
@@ -47,14 +57,20 @@ int check(const std::string& index_path, const std::string& table_path) {
   rz::tables::Workspace ws(prompt);
   std::unique_ptr<rz::tables::KeyExpr> key;
   if (!table_path.empty()) {
+    key = rz::tables::KeyExpr::compile(result.header.key_text);
+    if (!key) {
+      std::fprintf(stderr, "ntxcheck: key expression does not compile: %s\n", result.header.key_text.c_str());
+      return 2;
+    }
+    std::unique_ptr<rz::tables::KeyExpr> condition;
     if (result.header.has_condition()) {
-      std::fprintf(stderr, "ntxcheck: %s has a condition; checking the file alone\n", index_path.c_str());
-    } else {
-      key = rz::tables::KeyExpr::compile(result.header.key_text);
-      if (!key) {
-        std::fprintf(stderr, "ntxcheck: key expression does not compile: %s\n", result.header.key_text.c_str());
+      condition = rz::tables::KeyExpr::compile(result.header.condition);
+      if (!condition) {
+        std::fprintf(stderr, "ntxcheck: condition does not compile: %s\n", result.header.condition.c_str());
         return 2;
       }
+    }
+    {
       if (!ws.DBUSEAREA(true, table_path, "CHECKED", true, true)) {
         std::fprintf(stderr, "ntxcheck: cannot open %s\n", table_path.c_str());
         return 2;
@@ -63,6 +79,10 @@ int check(const std::string& index_path, const std::string& table_path) {
       options.record_count = ws.LASTREC();
       options.key_of = [&](std::uint32_t recno, std::string& out) {
         ws.DBGOTO(recno);
+        if (condition) {
+          const rz::tables::Value admitted = condition->evaluate(*ws.context(), prompt);
+          if (!admitted.is_logical() || !admitted.logical) return false;
+        }
         rz::tables::Value value = key->evaluate(*ws.context(), prompt);
         rz::tables::KeyFormat fmt;
         if (!rz::tables::key_format_for(value, fmt)) return false;
@@ -71,7 +91,7 @@ int check(const std::string& index_path, const std::string& table_path) {
         fmt.descending = result.header.descending;
         return rz::tables::encode_key(value, fmt, out);
       };
-      result = rz::tables::check_ntx(*opened.file, options);
+      result = rz::tables::check_ntx(file, options);
     }
   }
 
