@@ -473,5 +473,29 @@ TEST_F(PartnerTableTest, ATableThatCannotBeOpenedIsReportedAndLeft) {
   EXPECT_EQ(db_.area_of("tvevo"), 0);
 }
 
+TEST_F(PartnerTableTest, ATableHeldByAnotherProgramIsReportedAndLeft) {
+  drives_.write_file(at("I_TVEVO.DBF"), customers().bytes());
+  const std::string before = drives_.read_file(at("I_TVEVO.DBF"));
+  auto held = platform::open_file(at("I_TVEVO.DBF"), platform::Share::shared,
+                                  platform::Access::read_only);
+  ASSERT_TRUE(held.file);
+  EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+  held.file->close();
+  EXPECT_EQ(drives_.read_file(at("I_TVEVO.DBF")), before);
+  EXPECT_EQ(log_lines().back(), logged("I_TVEVO.DBF nem nyitható meg, kimarad!!"));
+  EXPECT_TRUE(errors_.asked.empty());
+}
+
+TEST_F(PartnerTableTest, ATableWithoutTheAddressFieldIsLeftAsItWas) {
+  RawTable t({{"S_VEVOS", 'N', 6, 0}, {"S_NEV", 'C', 30, 0}});
+  t.row({"1", "A"});
+  drives_.write_file(at("I_TVEVO.DBF"), t.bytes());
+  const std::string before = drives_.read_file(at("I_TVEVO.DBF"));
+  EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+  EXPECT_EQ(drives_.read_file(at("I_TVEVO.DBF")), before);
+  EXPECT_EQ(log_lines().back(), logged("I_TVEVO.DBF-ben nincs S_VECI2 mező, kimarad!!"));
+  EXPECT_FALSE(db_.USED());
+}
+
 }  // namespace
 }  // namespace rz::conversion
