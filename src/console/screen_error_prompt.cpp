@@ -41,8 +41,24 @@ unsigned char lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_ca
 
 }  // namespace
 
+namespace {
+
+// Quit: the console is given back first, so that the text stays readable.
+[[noreturn]] void quit(Screen& s, const RuntimeError& error) {
+  std::string out = "\n" + error.text();
+  if (error.os_error != 0) out += " (DOS Error " + std::to_string(error.os_error) + ")";
+  out += "\nCalled from: " + CallFrame::chain() + "\n";
+  s.shutdown();
+  s.write_error(out);
+  throw ProgramExit{1};
+}
+
+}  // namespace
+
 Choice ScreenErrorPrompt::ask(const RuntimeError& error) {
   Screen& s = screen_;
+  // Without a console nobody can answer: the error ends the program.
+  if (!s.live()) quit(s, error);
   const std::vector<Offer> offers = offers_of(error);
   std::vector<std::string> lines = wrap(error.text());
   if (error.os_error != 0) lines.push_back("(DOS Error " + std::to_string(error.os_error) + ")");
@@ -107,15 +123,7 @@ Choice ScreenErrorPrompt::ask(const RuntimeError& error) {
   s.SETCURSOR(old_shape);
 
   const Choice choice = offers[picked].choice;
-  if (choice == Choice::quit) {
-    std::string out = "\n" + error.text();
-    if (error.os_error != 0) out += " (DOS Error " + std::to_string(error.os_error) + ")";
-    out += "\nCalled from: " + CallFrame::chain() + "\n";
-    // The console is given back first, so that the text stays readable.
-    s.shutdown();
-    s.write_error(out);
-    throw ProgramExit{1};
-  }
+  if (choice == Choice::quit) quit(s, error);
   return choice;
 }
 

@@ -125,6 +125,12 @@ TEST_F(ErrorPromptTest, QuitWritesTheErrorAndChainAndEndsWithCode1) {
   EXPECT_EQ(dev.shown_row(0), std::string(80, 'a'));  // the box is gone from the console
 }
 
+TEST_F(ErrorPromptTest, WithoutAConsoleTheErrorEndsTheProgram) {
+  s.shutdown();
+  EXPECT_THROW(prompt.ask(open_error(true, true, 0)), ProgramExit);
+  EXPECT_EQ(err, "\nError DBFNTX/1001  Open error: I_SZAMF.DBF\nCalled from: \n");
+}
+
 TEST_F(ErrorPromptTest, LongErrorTextsAreWrappedInsideTheScreen) {
   RuntimeError e = open_error(false, true, 0);
   e.subject = std::string(120, 'P');
