@@ -1,0 +1,14 @@
+// The control-directory prompt of the start of the run.
+#pragma once
+
+#include "driver/run.h"
+
+namespace rz::driver {
+
+// Asks for the control directory in a window over rows 10 to 14: CCSEREEXEDIR
+// is set to "TQEXE" and 55 blanks, edited through "@KS30" and accepted only
+// when not blank and free of backslashes. False when left with Esc (the
+// variable then holds its value from before). Trailing blanks stay.
+bool ask_control_directory(Run& run);
+
+}  // namespace rz::driver
