@@ -1,5 +1,7 @@
 #include "driver/rirezodo.h"
 
+#include <cstdio>
+#include <exception>
 #include <string>
 
 #include "console/error_prompt.h"
@@ -11,6 +13,7 @@
 #include "driver/control_dir_prompt.h"
 #include "driver/progress_log.h"
 #include "platform/fs.h"
+#include "tables/workspace.h"
 
 namespace rz::driver {
 
@@ -53,8 +56,8 @@ void copy_log(Run& run, const std::string& source, const std::string& target) {
   }
 }
 
-// One drive of the drive loop: its batch files, the refresh of its
-// application directory and every batch file.
+}  // namespace
+
 void process_drive(Run& run, char drive) {
   RunState& st = run.state;
   st.CDRIVE = std::string(1, drive);
@@ -82,8 +85,6 @@ void process_drive(Run& run, char drive) {
   run.FTCMOZI(control_dir + " feldolgozva");
   run.FTCMOZI("");
 }
-
-}  // namespace
 
 void start_run_state(RunState& st) {
   st.CCURDRV = std::string(1, platform::current_drive());
@@ -133,6 +134,36 @@ int RIREZODO(Run& run) {
   run.screen.TONE(650, 3);
   run.screen.INKEY(0);
   return 0;
+}
+
+void close_everything(Run& run, int& code) noexcept {
+  try {
+    run.db.DBCLOSEALL();
+  } catch (const console::ProgramExit& e) {
+    code = e.code;
+  } catch (...) {
+    code = 1;
+  }
+  close_log(run);
+}
+
+int run_program(Run& run) noexcept {
+  int code = 1;
+  try {
+    code = RIREZODO(run);
+  } catch (const console::ProgramExit& e) {
+    code = e.code;
+  } catch (const console::Cancelled&) {
+    // "Cancelled at: ..." is already on standard error.
+    code = 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "\nUnrecoverable error: %s\n", e.what());
+    code = 1;
+  } catch (...) {
+    code = 1;
+  }
+  close_everything(run, code);
+  return code;
 }
 
 }  // namespace rz::driver

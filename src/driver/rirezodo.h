@@ -16,10 +16,25 @@ extern const char* const kTitle;
 // CEXEDATE, CEXETIME and CMITTELEPIT (the others keep their initial values).
 void start_run_state(RunState& state);
 
+// One drive of the drive loop: lists the control directory's batch files
+// into ABATCHEK, has the application directory refreshed and every batch
+// file processed, and writes the drive's lines.
+// REQUIRES: CCSEREEXEDIR holds the control directory name.
+void process_drive(Run& run, char drive);
+
 // Runs the program and returns its exit code: 0 after Esc at the prompt and
 // at the normal end. Quit at the run-time error prompt throws
 // console::ProgramExit{1}; a cancel throws console::Cancelled. Either way the
 // caller closes the tables and the log (close_log) before exiting.
 int RIREZODO(Run& run);
+
+// RIREZODO with every way out handled: the exit code of the run, 1 after
+// Quit at the run-time error prompt, a cancel or an unexpected failure. On
+// return every table is closed and the log is closed.
+int run_program(Run& run) noexcept;
+
+// Closes every table and the log (a Quit while tables are written back only
+// sets the exit code to 1).
+void close_everything(Run& run, int& code) noexcept;
 
 }  // namespace rz::driver

@@ -1,0 +1,110 @@
+#include "discovery/batch_processing.h"
+
+#include <string>
+
+#include "console/error_prompt.h"
+#include "conversion/invoice_marking.h"
+#include "conversion/partner_extension.h"
+#include "discovery/batch_paths.h"
+#include "discovery/invoicing_question.h"
+#include "discovery/location.h"
+#include "driver/clock_text.h"
+#include "platform/fs.h"
+#include "tables/workspace.h"
+
+namespace rz::discovery {
+
+namespace {
+
+std::string here() { return std::string(1, platform::current_drive()) + ":" + DIRNAME(); }
+
+// A listing line of the folder's I_SZAMF files: the name padded with ten
+// blanks and cut to 15 characters, the date and the size.
+std::string listing_line(const platform::DirEntry& e) {
+  std::string name = (e.name + std::string(10, ' ')).substr(0, 15);
+  return name + " " + driver::date_text(e.date) + " " + std::to_string(e.size);
+}
+
+enum class Outcome { done, ended_early };
+
+// Prepares one data folder of a batch file. `answer` is the batch file's
+// previous answer to the empty-table question.
+Outcome prepare_folder(driver::Run& run, const std::string& path, char& completion_drive,
+                       std::string& answer) {
+  tables::Workspace& db = run.db;
+  const std::string folder = complete_path(path, completion_drive);
+
+  run.FTCMOZI("A '" + folder + "' k\x94nyvt\xA0rat kezelem");
+  run.FTCMOZI("NewDrive='" + folder.substr(0, 1) + "'  NewPATH='" + folder.substr(2) + "'");
+  run.FTCMOZI("aAktDir:=Directory( \"" + folder + "\\i_szamf*.*\",\"D\" )", false);
+  const auto listing = platform::list_dir(folder + "\\i_szamf*.*", true);
+  if (listing.empty()) {
+    run.FTCMOZI("'" + folder + "\\I_SZAMF*.*'-ban nincs! (Nem lehet sz\xA0ml\xA0z\xA0s)");
+    return Outcome::ended_early;
+  }
+  for (const auto& entry : listing) run.FTCMOZI(listing_line(entry), false);
+
+  const std::string previous = FLIBCHANGE(run, folder);
+  // Every way out from here switches back and leaves no table open.
+  struct SwitchBack {
+    driver::Run& run;
+    const std::string& previous;
+    ~SwitchBack() { FLIBCHANGE(run, previous); }
+  } switch_back{run, previous};
+
+  run.FTCMOZI("***** " + here() + " most itt \xA0llok!");
+
+  db.DBUSEAREA(true, "i_szamf", {}, true, false);
+  if (!db.USED()) {
+    run.FTCMOZI("Nem tudtam megnyitni (olvas\xA0sra) az I_SZAMF.DBF f\xA0jlt !!?? " + here());
+    return Outcome::ended_early;
+  }
+  if (db.LASTREC() == 0) {
+    db.DBCLOSEAREA();
+    const bool answered = ask_invoicing(run, folder, answer);
+    if (!answered || answer == "N") return Outcome::ended_early;
+  }
+  db.DBCLOSEAREA();
+
+  run.FTCMOZI("A '" + folder + "' mappa NAV-os el\x8Bk\x82sz\xA1t\x82se ...");
+  conversion::FVEVOPARTNSTRUK(run, "I_TVEVO");
+  const std::string& dir = db.default_dir();
+  const std::string partners = dir.empty() ? "I_PARTN.DBF"
+                               : dir.back() == '\\' ? dir + "I_PARTN.DBF"
+                                                    : dir + "\\I_PARTN.DBF";
+  if (platform::file_exists(partners)) conversion::FVEVOPARTNSTRUK(run, "I_PARTN");
+
+  db.DBUSEAREA(true, "i_tvevo", "tvevo", false, false);
+  if (!db.USED()) {
+    // The marking needs the customer table alone; without it the folder is
+    // left after its extension, and the batch file goes on.
+    run.FTCMOZI("Nem tudtam megnyitni (\xA1r\xA0sra) az I_TVEVO.DBF f\xA0jlt !!?? " + here());
+    db.DBCLOSEALL();
+    return Outcome::done;
+  }
+  conversion::FERINTETTSEG(run);
+  db.DBCLOSEALL();
+  return Outcome::done;
+}
+
+}  // namespace
+
+bool FKONVERTAL(driver::Run& run, std::string_view file, std::string_view dir) {
+  console::CallFrame frame("FKONVERTAL");
+  const std::string path = std::string(dir) + "\\" + std::string(file);
+  run.FTCMOZI(path + " parancsf\xA0jl kezel\x82se");
+
+  std::string raw;
+  platform::read_file(path, raw);  // a file that cannot be read counts as empty
+  const std::string text = batch_text(raw);
+  char completion_drive = dir.empty() ? platform::current_drive() : dir[0];
+  if (text.find("SET CLP_PATH=") == std::string::npos) return false;
+
+  std::string answer = " ";
+  for (const auto& p : collect_clp_paths(text)) {
+    if (prepare_folder(run, p, completion_drive, answer) == Outcome::ended_early) return false;
+  }
+  return true;
+}
+
+}  // namespace rz::discovery
