@@ -3,8 +3,6 @@
 #include <string>
 
 #include "console/error_prompt.h"
-#include "conversion/invoice_marking.h"
-#include "conversion/partner_extension.h"
 #include "discovery/batch_paths.h"
 #include "discovery/invoicing_question.h"
 #include "discovery/location.h"
@@ -67,12 +65,9 @@ Outcome prepare_folder(driver::Run& run, const std::string& path, char& completi
   db.DBCLOSEAREA();
 
   run.FTCMOZI("A '" + folder + "' mappa NAV-os el\x8Bk\x82sz\xA1t\x82se ...");
-  conversion::FVEVOPARTNSTRUK(run, "I_TVEVO");
-  const std::string& dir = db.default_dir();
-  const std::string partners = dir.empty() ? "I_PARTN.DBF"
-                               : dir.back() == '\\' ? dir + "I_PARTN.DBF"
-                                                    : dir + "\\I_PARTN.DBF";
-  if (platform::file_exists(partners)) conversion::FVEVOPARTNSTRUK(run, "I_PARTN");
+  // NOT YET DONE: the extension of I_TVEVO and, where there is an
+  // I_PARTN.DBF in the default directory, of I_PARTN (FVEVOPARTNSTRUK) is
+  // still to be built.
 
   db.DBUSEAREA(true, "i_tvevo", "tvevo", false, false);
   if (!db.USED()) {
@@ -82,7 +77,8 @@ Outcome prepare_folder(driver::Run& run, const std::string& path, char& completi
     db.DBCLOSEALL();
     return Outcome::done;
   }
-  conversion::FERINTETTSEG(run);
+  // NOT YET DONE: the marking of invoiced customers (FERINTETTSEG) is still
+  // to be built.
   db.DBCLOSEALL();
   return Outcome::done;
 }

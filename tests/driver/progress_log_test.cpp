@@ -48,7 +48,7 @@ TEST_F(ProgressLog, ConvertedLinesCarryCodePage1250LettersUnconvertedOnesTheirOw
   close_log(h.run);
   EXPECT_EQ(log(), "\r\n\xC1 \xF5 \xFB\r\n\xD6\xCD \xE9\xDA\r\n\x8B \\TQEXE");
   // The screen always shows the code page 852 text.
-  EXPECT_EQ(h.screen.row_text(22).substr(0, 9), cp852("ő \\TQEXE"));
+  EXPECT_EQ(h.screen.row_text(22).substr(0, 8), cp852("ő \\TQEXE"));
   EXPECT_EQ(h.screen.row_text(21).substr(0, 5), cp852("ÖÍ éÚ"));
 }
 

@@ -24,6 +24,9 @@ using test::cp852;
 using test::mask_times;
 
 constexpr int kEnter = 13, kEsc = 27;
+// The final key press, long after the drive scan's pauses (which use up any
+// key typed before them).
+constexpr std::int64_t kLate = 10'000'000;
 constexpr const char* kLog = "C:\\RIREZODO\\VevOdedivozeRuvaviriro.LOG";
 constexpr const char* kTempCopy = "C:\\temp\\VevOdedivozeRuvaviriro.LOG";
 
@@ -51,8 +54,11 @@ std::string closing() {
 class Rirezodo : public ::testing::Test {
  protected:
   Rirezodo() { h.drives.write_file("C:\\IO.SYS", "x"); }
-  int run(std::initializer_list<int> keys) {
+  // Runs with `keys` typed at once and, unless the run ends at the prompt,
+  // a key for the final wait.
+  int run(std::initializer_list<int> keys, bool final_key = true) {
     for (int k : keys) h.device.push_key(k);
+    if (final_key) h.device.push_key(' ', kLate);
     return run_program(h.run);
   }
   void type(std::string_view text) { h.device.push_text(text); }
@@ -62,7 +68,7 @@ class Rirezodo : public ::testing::Test {
 
 TEST_F(Rirezodo, NoDriveQualifies) {
   h.drives.make_dir("C:\\temp");
-  EXPECT_EQ(run({kEnter, ' '}), 0);
+  EXPECT_EQ(run({kEnter}), 0);
   const std::string expected =
       header() + lines({"'C'-on 1 elemet látok!",
                         "Directory( \"C:\\TQEXE\\*.BAT\",\"D\" ) parancs BATCH-eket keres",
@@ -79,7 +85,7 @@ TEST_F(Rirezodo, NoDriveQualifies) {
 }
 
 TEST_F(Rirezodo, FrameOfTheScreen) {
-  EXPECT_EQ(run({kEsc}), 0);
+  EXPECT_EQ(run({kEsc}, false), 0);
   const std::string title = cp852("Ortex számlázás NAV-os előkészítése");
   EXPECT_EQ(h.screen.row_text(1).substr(0, title.size()), title);
   EXPECT_EQ(h.screen.row_text(1).substr(title.size(), 70 - title.size()),
@@ -114,7 +120,7 @@ TEST_F(Rirezodo, PromptWindowFieldAndShadow) {
 TEST_F(Rirezodo, EscAtThePromptWritesNothing) {
   h.drives.write_file(kLog, "an earlier run's log");
   h.drives.make_dir("C:\\temp");
-  EXPECT_EQ(run({kEsc}), 0);
+  EXPECT_EQ(run({kEsc}, false), 0);
   EXPECT_EQ(h.drives.read_file(kLog), "an earlier run's log");
   EXPECT_FALSE(h.drives.exists(kTempCopy));
   EXPECT_TRUE(h.device.tones().empty());
@@ -122,7 +128,7 @@ TEST_F(Rirezodo, EscAtThePromptWritesNothing) {
 }
 
 TEST_F(Rirezodo, EscWithoutAnEarlierLogCreatesNone) {
-  EXPECT_EQ(run({kEsc}), 0);
+  EXPECT_EQ(run({kEsc}, false), 0);
   EXPECT_FALSE(h.drives.exists(kLog));
 }
 
@@ -134,7 +140,7 @@ TEST_F(Rirezodo, BlankAndBackslashNamesAreRefusedAndTheFieldStays) {
   h.device.push_key(kEnter);
   type("XYZ");
   h.device.push_key(kEnter);
-  h.device.push_key(' ');
+  h.device.push_key(' ', kLate);
   EXPECT_EQ(run_program(h.run), 0);
   EXPECT_EQ(h.run.state.CCSEREEXEDIR, "XYZ");
   EXPECT_NE(log().find("Directory( \"C:\\XYZ\\*.BAT\",\"D\" )"), std::string::npos) << log();
@@ -144,7 +150,7 @@ TEST_F(Rirezodo, LeadingBlanksOfTheNameStay) {
   h.drives.make_dir("C:\\temp");
   type("  TQ");
   h.device.push_key(kEnter);
-  h.device.push_key(' ');
+  h.device.push_key(' ', kLate);
   EXPECT_EQ(run_program(h.run), 0);
   EXPECT_EQ(h.run.state.CCSEREEXEDIR, "  TQ");
   EXPECT_NE(log().find("'C:\\  TQ\\*.BAT' Ennyi"), std::string::npos) << log();
@@ -152,7 +158,7 @@ TEST_F(Rirezodo, LeadingBlanksOfTheNameStay) {
 
 TEST_F(Rirezodo, MissingTempFolderGoesToTheErrorPromptDefaultGoesOn) {
   h.errors.answers = {Choice::default_};
-  EXPECT_EQ(run({kEnter, ' '}), 0);
+  EXPECT_EQ(run({kEnter}), 0);
   ASSERT_EQ(h.errors.asked.size(), 1u);
   const auto& e = h.errors.asked[0];
   EXPECT_EQ(e.subject, "c:\\temp\\VevOdedivozeRuvaviriro.LOG");
@@ -167,7 +173,7 @@ TEST_F(Rirezodo, MissingTempFolderGoesToTheErrorPromptDefaultGoesOn) {
 
 TEST_F(Rirezodo, MissingTempFolderQuitEndsWithoutToneOrKey) {
   h.errors.answers = {Choice::quit};
-  EXPECT_EQ(run({kEnter, ' '}), 1);
+  EXPECT_EQ(run({kEnter}), 1);
   EXPECT_EQ(h.errors.asked.size(), 1u);
   EXPECT_TRUE(h.device.tones().empty());
   EXPECT_EQ(h.device.keys_left(), 1u);
@@ -193,10 +199,10 @@ class MakeFolderThenRetry final : public console::ErrorPrompt {
 TEST_F(Rirezodo, RetryCopiesAgain) {
   MakeFolderThenRetry prompt(h.drives);
   tables::Workspace db(prompt);
-  Run run(h.screen, prompt, db);
+  driver::Run run_context(h.screen, prompt, db);
   h.device.push_key(kEnter);
-  h.device.push_key(' ');
-  EXPECT_EQ(run_program(run), 0);
+  h.device.push_key(' ', kLate);
+  EXPECT_EQ(run_program(run_context), 0);
   EXPECT_EQ(prompt.asked, 1);
   EXPECT_EQ(h.drives.read_file(kTempCopy), h.drives.read_file(kLog));
 }
@@ -204,7 +210,7 @@ TEST_F(Rirezodo, RetryCopiesAgain) {
 TEST_F(Rirezodo, ADirectoryNamedLikeABatchFileIsCountedAndHandled) {
   h.drives.make_dir("C:\\temp");
   h.drives.make_dir("C:\\TQEXE\\OLD.BAT");
-  EXPECT_EQ(run({kEnter, ' '}), 0);
+  EXPECT_EQ(run({kEnter}), 0);
   const std::string expected =
       header() + lines({"'C'-on 1 elemet látok!",
                         "Directory( \"C:\\TQEXE\\*.BAT\",\"D\" ) parancs BATCH-eket keres",
@@ -224,7 +230,7 @@ TEST_F(Rirezodo, TwoDrivesInDriveOrder) {
   h.drives.write_file("E:\\TQEXE\\B.BAT", "@echo off\r\n");
   h.drives.write_file("C:\\TQEXE\\A.BAT", "@echo off\r\n");
   h.drives.write_file("D:\\README", "x");
-  EXPECT_EQ(run({kEnter, ' '}), 0);
+  EXPECT_EQ(run({kEnter}), 0);
   const std::string expected =
       header() +
       lines({"'C'-on 1 elemet látok!", "'D'-on 1 elemet látok!", "'E'-on 1 elemet látok!",
@@ -273,7 +279,7 @@ TEST(RirezodoAtADriveRoot, TheLogPathWithTwoBackslashesIsTheRootFile) {
   test::RunHarness h{"C", 'C', ""};
   h.drives.make_dir("C:\\temp");
   h.device.push_key(kEnter);
-  h.device.push_key(' ');
+  h.device.push_key(' ', kLate);
   EXPECT_EQ(run_program(h.run), 0);
   EXPECT_EQ(h.run.state.CTELEPDIR, "C:\\");
   const std::string log = mask_times(h.drives.read_file("C:\\VevOdedivozeRuvaviriro.LOG"));
