@@ -6,6 +6,7 @@
 
 #include "console/error_prompt.h"
 #include "conversion/kozterulet_table.h"
+#include "definitions/exedir_refresh.h"
 #include "discovery/batch_processing.h"
 #include "discovery/drive_scan.h"
 #include "discovery/location.h"
@@ -66,10 +67,7 @@ void process_drive(Run& run, char drive) {
   run.FTCMOZI("");
   run.FTCMOZI(control_dir + "-ban a Batchek sz\xA0ma=" + std::to_string(st.ABATCHEK.size()));
   if (!st.ABATCHEK.empty()) {
-    // NOT YET DONE: the refresh of the application directory's definition
-    // tables and form files (FEXEDIRMODOSITO) is still to be built; until it
-    // is, no directory counts as refreshed and CRET stays empty.
-    st.CRET.clear();
+    st.CRET = definitions::FEXEDIRMODOSITO(run, st.CDRIVE, "\\" + st.CCSEREEXEDIR);
     if (!st.CRET.empty()) {
       bool listed = false;
       for (const auto& dir : st.AEXEDIRKATALOGUS) {
