@@ -3,6 +3,8 @@
 #include <string>
 
 #include "console/error_prompt.h"
+#include "conversion/invoice_marking.h"
+#include "conversion/partner_table.h"
 #include "discovery/batch_paths.h"
 #include "discovery/invoicing_question.h"
 #include "discovery/location.h"
@@ -21,6 +23,14 @@ std::string here() { return std::string(1, platform::current_drive()) + ":" + DI
 std::string listing_line(const platform::DirEntry& e) {
   std::string name = (e.name + std::string(10, ' ')).substr(0, 15);
   return name + " " + driver::date_text(e.date) + " " + std::to_string(e.size);
+}
+
+// A file name in the table layer's default directory (the current directory
+// when none is set).
+std::string in_default_dir(const tables::Workspace& db, std::string_view name) {
+  const std::string& dir = db.default_dir();
+  if (dir.empty()) return std::string(name);
+  return dir.back() == '\\' ? dir + std::string(name) : dir + "\\" + std::string(name);
 }
 
 enum class Outcome { done, ended_early };
@@ -65,9 +75,10 @@ Outcome prepare_folder(driver::Run& run, const std::string& path, char& completi
   db.DBCLOSEAREA();
 
   run.FTCMOZI("A '" + folder + "' mappa NAV-os el\x8Bk\x82sz\xA1t\x82se ...");
-  // NOT YET DONE: the extension of I_TVEVO and, where there is an
-  // I_PARTN.DBF in the default directory, of I_PARTN (FVEVOPARTNSTRUK) is
-  // still to be built.
+  conversion::FVEVOPARTNSTRUK(run, "I_TVEVO");
+  if (platform::file_exists(in_default_dir(db, "I_PARTN.DBF"))) {
+    conversion::FVEVOPARTNSTRUK(run, "I_PARTN");
+  }
 
   db.DBUSEAREA(true, "i_tvevo", "tvevo", false, false);
   if (!db.USED()) {
@@ -77,8 +88,7 @@ Outcome prepare_folder(driver::Run& run, const std::string& path, char& completi
     db.DBCLOSEALL();
     return Outcome::done;
   }
-  // NOT YET DONE: the marking of invoiced customers (FERINTETTSEG) is still
-  // to be built.
+  conversion::FERINTETTSEG(run);
   db.DBCLOSEALL();
   return Outcome::done;
 }
