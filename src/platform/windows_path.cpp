@@ -167,8 +167,11 @@ int make_absolute(std::string_view path, char current_drive,
     drive = path_drive(path);
     rest.remove_prefix(2);
   }
-  // Network names (\\server\share) are not drives of this system.
-  if (rest.size() >= 2 && is_sep(rest[0]) && is_sep(rest[1])) return kErrPathNotFoundNum;
+  // Network names (\\server\share) are not drives of this system. After a
+  // drive letter a doubled backslash is only an empty name, as in
+  // "C:\" + "\FILE.LOG": the file in the root.
+  if (rest.size() == path.size() && rest.size() >= 2 && is_sep(rest[0]) && is_sep(rest[1]))
+    return kErrPathNotFoundNum;
   out.drive = drive;
   if (rest.empty() || !is_sep(rest[0])) {
     int err = add_names(current_dir_of(drive), out.names);
