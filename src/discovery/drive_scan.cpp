@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "console/error_prompt.h"
 #include "platform/fs.h"
 
 namespace rz::discovery {
@@ -14,6 +15,7 @@ int DIREX(std::string_view dir) {
 }
 
 std::string FDRIVELISTA(driver::Run& run, std::string_view name) {
+  console::CallFrame frame("FDRIVELISTA");
   std::string result;
   std::string candidates;
 
