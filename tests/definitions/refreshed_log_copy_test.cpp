@@ -56,7 +56,7 @@ TEST(RefreshedLogCopy, EachRefreshedApplicationDirectoryGetsTheLogInDriveOrder) 
   EXPECT_FALSE(h.drives.exists(std::string("C:\\temp") + kLogName));
 }
 
-TEST(RefreshedLogCopy, StartedFromADriveRootTheRefreshTakesItsFilesFromTheRoot) {
+TEST(RefreshedLogCopy, StartedFromADriveRootTheRefreshTakesItsFilesFromTheRootAndTheLogFollows) {
   test::RunHarness h("C", 'C', "");
   control_dir(h, 'C', true);
   h.drives.write_file("C:\\I_KONTO.FRM", "konto from the root");
@@ -66,6 +66,10 @@ TEST(RefreshedLogCopy, StartedFromADriveRootTheRefreshTakesItsFilesFromTheRoot) 
   EXPECT_EQ(h.run.state.CTELEPDIR, "C:\\");
   EXPECT_EQ(h.run.state.AEXEDIRKATALOGUS, (std::vector<std::string>{"C:\\TQEXE"}));
   EXPECT_EQ(h.drives.read_file("C:\\TQEXE\\I_KONTO.FRM"), "konto from the root");
+  // The log beside it in the root, and its copy in the refreshed directory.
+  const std::string log = h.drives.read_file(std::string("C:") + kLogName);
+  EXPECT_NE(log.find("\r\nFEXEDIRMODOSITO / C:\\TQEXE T=C:\\\r\n"), std::string::npos);
+  EXPECT_EQ(h.drives.read_file(std::string("C:\\TQEXE") + kLogName), log);
 }
 
 }  // namespace
