@@ -26,5 +26,6 @@ echo "=== Windows build and tests under Wine"
 "$root/scripts/build.sh" win
 WINEPREFIX=$("$root/scripts/wine-prefix.sh")
 export WINEPREFIX WINEDEBUG=-all
+# The wineserver would outlive a failed run and keep the prefix busy.
+trap 'wineserver -k 2>/dev/null || true' EXIT
 ctest --test-dir build/win -j"$jobs" --output-on-failure --timeout 900
-wineserver -k 2>/dev/null || true
