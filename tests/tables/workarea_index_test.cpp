@@ -4,6 +4,7 @@
 // rebuild and pack.
 #include <gtest/gtest.h>
 
+#include "tables/keyexpr.h"
 #include "tables/workarea_fixture.h"
 
 namespace rz::test {
@@ -266,6 +267,24 @@ TEST_F(IndexTest, LongWalkOverAManyPageIndex) {
   std::snprintf(key, sizeof key, "%010d", (5 * 7919) % 3000);
   EXPECT_TRUE(db.DBSEEK(Value::Text(key)));
   EXPECT_EQ(db.RECNO(), 6u);
+}
+
+}  // namespace
+}  // namespace rz::test
+
+namespace rz::test {
+namespace {
+
+TEST_F(IndexTest, LastRecFindsTheLastRecordOfAKeyAndTurnsSoftSeekOff) {
+  open_indexed();
+  db.set_softseek(true);
+  std::unique_ptr<tables::KeyExpr> expr = tables::KeyExpr::compile("LAST_REC(\"K  12\")");
+  ASSERT_NE(expr, nullptr);
+  // "K  12" becomes "K  13": the soft seek lands on K  20 (record 7), one
+  // record back is the last K  12 (record 4).
+  EXPECT_EQ(expr->evaluate(*db.context(), prompt).number, 4);
+  EXPECT_FALSE(db.softseek());
+  EXPECT_EQ(db.RECNO(), 4u);
 }
 
 }  // namespace
