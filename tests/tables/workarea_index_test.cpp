@@ -189,9 +189,10 @@ TEST_F(IndexTest, CreatingOnAnEmptyTableGivesHeaderAndOneEmptyPage) {
   put("EMPTY.DBF", t);
   ASSERT_TRUE(db.DBUSEAREA(true, "EMPTY", {}, false));
   ASSERT_TRUE(db.DBCREATEINDEX("EMPTYK", "KEY"));
-  EXPECT_EQ(file("EMPTYK.ntx").size(), 2048u);
   EXPECT_TRUE(db.EOF_());
   EXPECT_FALSE(db.DBSEEK(Value::Text("X")));
+  db.DBCLOSEAREA();
+  EXPECT_EQ(file("EMPTYK.ntx").size(), 2048u);
 }
 
 TEST_F(IndexTest, NumericKeysOrderNegativesFirst) {

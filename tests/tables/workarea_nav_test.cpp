@@ -109,7 +109,8 @@ TEST_F(NavTest, EndPositionReadsBlankFields) {
 }
 
 TEST_F(NavTest, SkipZeroReReadsTheRecord) {
-  open(numbered(2));
+  put("T.DBF", numbered(2));
+  ASSERT_TRUE(db.DBUSEAREA(false, "T", {}, true));  // shared: another writer changes it
   db.DBSKIP(1);
   drives.write_file("C:\\DATA\\T.DBF", [&] {
     std::string b = file("T.DBF");

@@ -29,7 +29,7 @@ RawTable two_customers() {
 }
 
 TEST_F(WriteTest, AssignmentsReachTheFileOnlyWhenTheAreaMoves) {
-  open("CU.DBF", two_customers());
+  open("CU.DBF", two_customers(), true);  // shared: the file can be read meanwhile
   const std::string before = file("CU.DBF");
   ASSERT_TRUE(db.FIELDPUT("NAME", Value::Text("Szilva")));
   EXPECT_EQ(text("NAME"), "Szilva    ");
@@ -39,8 +39,8 @@ TEST_F(WriteTest, AssignmentsReachTheFileOnlyWhenTheAreaMoves) {
 }
 
 TEST_F(WriteTest, ChangingExistingRecordsKeepsTheHeaderAsItWas) {
+  const std::string before = two_customers().bytes();
   open("CU.DBF", two_customers());
-  const std::string before = file("CU.DBF");
   db.FIELDPUT("CODE", Value::Number(9, 10, 0));
   db.FIELDPUT("BORN", Value::DateV({1999, 12, 31}));
   db.FIELDPUT("OK", Value::Logical(false));
@@ -84,8 +84,8 @@ TEST_F(WriteTest, TooWideNumberLeavesStarsAndIsADataWidthError) {
 }
 
 TEST_F(WriteTest, NothingHappensAtTheEndPosition) {
+  const std::string before = two_customers().bytes();
   open("CU.DBF", two_customers());
-  const std::string before = file("CU.DBF");
   db.DBSKIP(5);
   ASSERT_TRUE(db.EOF_());
   EXPECT_TRUE(db.FIELDPUT("NAME", Value::Text("ghost")));
@@ -293,8 +293,8 @@ TEST_F(WriteTest, AppendFromWithoutACommonFieldAppendsNothing) {
   RawTable src({{"OTHER", 'C', 3}});
   src.row({"x"});
   put("SRC.DBF", src);
+  const std::string before = two_customers().bytes();
   open("DST.DBF", two_customers());
-  const std::string before = file("DST.DBF");
   EXPECT_FALSE(db.DBAPP("SRC"));
   EXPECT_TRUE(prompt.asked.empty());
   EXPECT_EQ(db.LASTREC(), 2u);
