@@ -1,0 +1,356 @@
+#!/usr/bin/python3
+"""What a run on the sample installation must leave behind, worked out from
+the installation as it was before the run (an untouched copy) and checked
+with an independent table reader (dbfread).
+
+  sample_run.py answer  BEFORE LOG            the key to press at a question
+  sample_run.py log     BEFORE LOG            compare the progress log
+  sample_run.py tables  BEFORE AFTER          compare the tables
+  sample_run.py indexes AFTER                 index files with their tables
+
+BEFORE and AFTER are folders of drive folders ("c:", "d:"). The answers to
+the marking question follow ANSWERS: per data folder, in the order the
+folder comes up; the empty-invoice-table question is answered "I".
+"""
+import os
+import re
+import sys
+
+import dbfread
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from kozterulet_words import ENTRIES  # noqa: E402
+
+CONTROL = "TQEXE"
+START = "C:\\RIREZODO"
+LOG_NAME = "VevOdedivozeRuvaviriro.LOG"
+# Marking answers per folder: the first time and every later time.
+ANSWERS = {"C:\\ORTEX\\CEG1": ["I", "I"], "D:\\ADAT\\CEG2": ["I", "N"], "C:\\ORTEX\\CEG3": ["I"]}
+DATE = re.compile(r"\d{4}\.\d\d\.\d\d")
+TIME = re.compile(r"\d\d:\d\d:\d\d")
+
+
+# ---- drives as folders ------------------------------------------------------
+
+def host(drives, path):
+    """The host path of a program path, names matched without letter case."""
+    cur = os.path.join(drives, path[0].lower() + ":")
+    for part in [p for p in path[3:].split("\\") if p]:
+        names = {n.upper(): n for n in os.listdir(cur)}
+        cur = os.path.join(cur, names.get(part.upper(), part))
+    return cur
+
+
+def listing(drives, folder, prefix, suffix=""):
+    """Entries of a folder whose names begin and end so, in directory order."""
+    try:
+        names = os.listdir(host(drives, folder))
+    except OSError:
+        return []
+    return [n for n in names if not n.startswith(".")
+            and n.upper().startswith(prefix) and n.upper().endswith(suffix)]
+
+
+def table(path, **kw):
+    return dbfread.DBF(path, encoding="cp852", char_decode_errors="strict", **kw)
+
+
+# ---- batch files ------------------------------------------------------------
+
+def batch_paths(text):
+    """The data-folder values a batch text sets, in order."""
+    text = text[:-1] if text.endswith("\x1a") else text
+    text = "".join(c.upper() if "a" <= c <= "z" else c for c in text)
+    if "SET CLP_PATH=" not in text:
+        return None
+    paths = []
+    while True:
+        at = text.find("CLP_PATH=")
+        if at < 0:
+            return paths
+        start = at + 9
+        end = text.find("\r", start)
+        value = text[start:] if end < 0 else text[start:end]
+        if value.endswith("\\"):
+            value = value[:-1]
+        if not value.startswith("%") and not any(p.startswith(value) for p in paths) \
+                and (value or not paths):
+            paths.append(value)
+        text = text[start + len(value) + 2:]
+
+
+def complete(path, drive):
+    if path[1:2] == ":":
+        return path
+    return drive + ":" + path if path.startswith("\\") else drive + ":\\" + path
+
+
+# ---- the run as the log must tell it ----------------------------------------
+
+class Run:
+    def __init__(self, before):
+        self.before = before
+        self.lines = []
+        self.extended = set()  # (folder, table) extended already in this run
+        self.seen = {}         # folder -> times its marking question came up
+
+    def say(self, line):
+        self.lines.append(line)
+
+    def answer(self, folder):
+        n = self.seen.get(folder, 0)
+        self.seen[folder] = n + 1
+        given = ANSWERS[folder]
+        return given[min(n, len(given) - 1)]
+
+    def drives(self):
+        letters = [chr(c) for c in range(ord("C"), ord("Z") + 1)
+                   if os.path.isdir(os.path.join(self.before, chr(c).lower() + ":"))]
+        candidates = []
+        for d in letters:
+            root = host(self.before, d + ":\\")
+            count = sum(1 for n in os.listdir(root)
+                        if not n.startswith(".") and os.path.isfile(os.path.join(root, n)))
+            if count:
+                self.say("'%s'-on %d elemet látok!" % (d, count))
+                candidates.append(d)
+        result = ""
+        for d in candidates:
+            self.say('Directory( "%s:\\%s\\*.BAT","D" ) parancs BATCH-eket keres' % (d, CONTROL))
+            count = len(listing(self.before, d + ":\\" + CONTROL, "", ".BAT"))
+            if count:
+                result += d
+            self.say("'%s:\\%s\\*.BAT' Ennyi parancsot találtam=%d / '%s'" % (d, CONTROL, count, result))
+        return result
+
+    def customers_marked(self, folder):
+        invoices = table(host(self.before, folder + "\\I_SZAMF.DBF"))
+        codes = {int(r["S_VEVOS"]) for r in invoices if r["S_VEVOS"] is not None}
+        customers = table(host(self.before, folder + "\\I_TVEVO.DBF"))
+        return sum(1 for r in customers if int(r["S_VEVOS"]) in codes and int(r["S_VEVOS"]) <= 9999)
+
+    def extend(self, folder, name, prefix):
+        if (folder, name) in self.extended:
+            return
+        self.extended.add((folder, name))
+        self.say("%s.DBF struktúra bővítése 8 darab mezővel ..." % name)
+        self.say("Struktúra bővítés kész!")
+        for ntx in listing(self.before, folder, name, ".NTX"):
+            key = read_key(host(self.before, folder + "\\" + ntx))
+            self.say("%s.DBF -> %s újra építése (%s)" % (name, ntx, key))
+
+    def folder(self, path):
+        self.say("A '%s' könyvtárat kezelem" % path)
+        self.say("NewDrive='%s'  NewPATH='%s'" % (path[0], path[2:]))
+        self.say('aAktDir:=Directory( "%s\\i_szamf*.*","D" )' % path)
+        entries = listing(self.before, path, "I_SZAMF")
+        if not entries:
+            self.say("'%s\\I_SZAMF*.*'-ban nincs! (Nem lehet számlázás)" % path)
+            return False
+        for n in entries:
+            size = os.path.getsize(host(self.before, path + "\\" + n))
+            self.say("%s DATE %d" % ((n + " " * 10)[:15], size))
+        self.say("***** %s most itt állok!" % path)
+        # An empty invoice table brings a question, answered "I": the folder goes on.
+        self.say("A '%s' mappa NAV-os előkészítése ..." % path)
+        self.extend(path, "I_TVEVO", "S_")
+        if listing(self.before, path, "I_PARTN.DBF"):
+            self.extend(path, "I_PARTN", "R_")
+        count = self.customers_marked(path) if self.answer(path) == "I" else 0
+        self.say("%d darab vevő számlával érintettségét találtam!" % count)
+        return True
+
+    def batch(self, drive, name):
+        directory = drive + ":\\" + CONTROL
+        self.say("%s\\%s parancsfájl kezelése" % (directory, name))
+        with open(host(self.before, directory + "\\" + name), "rb") as f:
+            paths = batch_paths(f.read().decode("cp852"))
+        if not paths:
+            return
+        completion = drive
+        for p in paths:
+            p = complete(p, completion)
+            completion = p[0]
+            if not self.folder(p):
+                return
+
+    def whole(self):
+        self.say("")
+        self.say("Ortex számlázás NAV-os előkészítése * DATE/TIME *")
+        self.say("PROGRAM DATE/HH:MM")
+        self.say("")
+        drives = self.drives()
+        self.say("A vizsgálandó Drive-ok: '%s' %d darab" % (drives, len(drives)))
+        self.say("")
+        for d in drives:
+            batches = listing(self.before, d + ":\\" + CONTROL, "", ".BAT")
+            self.say("")
+            self.say("%s:\\%s-ban a Batchek száma=%d" % (d, CONTROL, len(batches)))
+            if batches:
+                if listing(self.before, d + ":\\" + CONTROL, "I_VEFOM."):
+                    self.say("FEXEDIRMODOSITO / %s:\\%s T=%s" % (d, CONTROL, START))
+                    self.say("FEXEDIRMODOSITO befejezve!")
+                for b in batches:
+                    self.batch(d, b)
+            self.say("%s:\\%s feldolgozva" % (d, CONTROL))
+            self.say("")
+        self.say("")
+        self.say("Az előkészítés befejezve! <ENTER>")
+        self.say("*** DATE/TIME ***")
+        return self.lines[1:]
+
+
+def read_key(ntx_path):
+    with open(ntx_path, "rb") as f:
+        block = f.read(22 + 256)
+    return block[22:].split(b"\0")[0].decode("cp852")
+
+
+def masked_log(path):
+    data = open(path, "rb").read()
+    if not data.startswith(b"\r\n") or data.endswith(b"\r\n"):
+        raise SystemExit("log: must begin with CR LF and end without one")
+    lines = data[2:].split(b"\r\n")
+    out = []
+    for i, raw in enumerate(lines):
+        text = raw.decode("cp1250")
+        if i == 1:  # the program's own file, its date and time (HH:MM)
+            m = re.fullmatch(r"(.+) (\d{4}\.\d\d\.\d\d)/(\d\d:\d\d)", text)
+            text = "PROGRAM DATE/HH:MM" if m else "bad program line: " + text
+        else:
+            text = TIME.sub("TIME", DATE.sub("DATE", text))
+        out.append(text)
+    return out
+
+
+# ---- the tables after the run -----------------------------------------------
+
+def upper_copy(text):
+    lower, upper = "áéíóöőúüű", "ÁÉÍÓÖŐÚÜŰ"
+    out = []
+    for c in text:
+        if c in lower:
+            out.append(upper[lower.index(c)])
+        elif "a" <= c <= "z":
+            out.append(c.upper())
+        else:
+            out.append(c)
+    return "".join(out)
+
+
+def split_address(address):
+    for entry in ENTRIES:
+        for variant in [v for v in (entry + upper_copy(entry)).split("|") if v]:
+            p = address.find(variant)
+            if p >= 0:
+                rest = address[p + len(variant):].rstrip(" ").lstrip(" \t\r\n")
+                return address[:p], entry.split("|")[0].strip(" "), rest
+    return address.rstrip(" "), "", ""
+
+
+ADDED = [("KERUL", 6), ("KTNEV", 30), ("KTJEL", 20), ("HAZSZ", 10),
+         ("EPLET", 10), ("LPHAZ", 10), ("SZINT", 15), ("AJTOS", 10)]
+
+
+def check_partner_table(problems, before, after, folder, name, prefix, address, marked_codes):
+    old = table(host(before, folder + "\\" + name + ".DBF"), load=True)
+    new = table(host(after, folder + "\\" + name + ".DBF"), load=True)
+    where = folder + "\\" + name
+    want = [(f.name, f.type, f.length, f.decimal_count) for f in old.fields] + \
+           [(prefix + n, "C", length, 0) for n, length in ADDED]
+    got = [(f.name, f.type, f.length, f.decimal_count) for f in new.fields]
+    if got != want:
+        problems.append("%s: fields %s, expected %s" % (where, got, want))
+        return
+    if new.deleted:
+        problems.append("%s: %d deleted records left" % (where, len(new.deleted)))
+    if len(new.records) != len(old.records):
+        problems.append("%s: %d records, expected the %d visible ones" % (where, len(new.records), len(old.records)))
+        return
+    for n, (o, r) in enumerate(zip(old.records, new.records), 1):
+        for f in old.field_names:
+            if o[f] != r[f]:
+                problems.append("%s record %d: %s %r, was %r" % (where, n, f, r[f], o[f]))
+        name_part, kind, rest = split_address(o[address])
+        expect = {"KTNEV": name_part[:30].rstrip(" "), "KTJEL": kind[:20], "HAZSZ": rest[:10].rstrip(" "),
+                  "EPLET": "", "LPHAZ": "", "SZINT": "", "AJTOS": "", "KERUL": ""}
+        if marked_codes is not None and int(o["S_VEVOS"]) in marked_codes:
+            expect["KERUL"] = "*"
+        for f, value in expect.items():
+            if r[prefix + f] != value:
+                problems.append("%s record %d (%r): %s%s %r, expected %r"
+                                % (where, n, o[address], prefix, f, r[prefix + f], value))
+
+
+def check_definitions(problems, before, after):
+    for t in ("ANDEF", "TRDEF", "TPDEF", "OPDEF"):
+        old = table(host(before, "C:\\TQEXE\\I_" + t + ".DBF"), load=True)
+        source = table(host(before, START + "\\" + t + ".DBF"), load=True)
+        new = table(host(after, "C:\\TQEXE\\I_" + t + ".DBF"), load=True)
+        group = old.field_names[0]
+        redefined = {r[group].upper() for r in source.records}
+        want = [dict(r) for r in old.records if r[group].upper() not in redefined] + \
+               [dict(r) for r in source.records]
+        got = [dict(r) for r in new.records]
+        if new.deleted or got != want:
+            problems.append("C:\\TQEXE\\I_%s: %s, expected %s" % (t, got, want))
+    for name in listing(before, START, "I_VEFOM") + listing(before, START, "I_KONTO") + \
+            listing(before, START, "I_TRFOM"):
+        a = open(host(before, START + "\\" + name), "rb").read()
+        try:
+            b = open(host(after, "C:\\TQEXE\\" + name), "rb").read()
+        except OSError:
+            b = None
+        if a != b:
+            problems.append("C:\\TQEXE\\%s not copied from the start directory" % name)
+
+
+def check_tables(before, after):
+    problems = []
+    marks = {"C:\\ORTEX\\CEG1": True, "D:\\ADAT\\CEG2": True, "C:\\ORTEX\\CEG3": True}
+    for folder, marked in marks.items():
+        invoices = table(host(before, folder + "\\I_SZAMF.DBF"))
+        codes = {int(r["S_VEVOS"]) for r in invoices} if marked else set()
+        codes = {c for c in codes if c <= 9999}
+        check_partner_table(problems, before, after, folder, "I_TVEVO", "S_", "S_VECI2", codes)
+        if listing(before, folder, "I_PARTN.DBF"):
+            check_partner_table(problems, before, after, folder, "I_PARTN", "R_", "R_UTCAN", None)
+        # The invoices are only read.
+        for n in listing(before, folder, "I_SZAMF"):
+            if open(host(before, folder + "\\" + n), "rb").read() != \
+                    open(host(after, folder + "\\" + n), "rb").read():
+                problems.append("%s\\%s changed" % (folder, n))
+    check_definitions(problems, before, after)
+    return problems
+
+
+def main():
+    what = sys.argv[1]
+    if what == "answer":
+        # The folder the run stands in is the last one its log names.
+        here = [line for line in masked_log(sys.argv[3]) if line.endswith(" most itt állok!")]
+        folder = here[-1][6:-len(" most itt állok!")]
+        counts = sum(1 for line in masked_log(sys.argv[3])
+                     if line.startswith("***** " + folder + " ")) - 1
+        given = ANSWERS[folder]
+        print(given[min(counts, len(given) - 1)])
+        return 0
+    if what == "log":
+        want = Run(sys.argv[2]).whole()
+        got = masked_log(sys.argv[3])
+        if want == got:
+            return 0
+        import difflib
+        sys.stdout.writelines(difflib.unified_diff([w + "\n" for w in want], [g + "\n" for g in got],
+                                                   "expected log", "log"))
+        return 1
+    if what == "tables":
+        problems = check_tables(sys.argv[2], sys.argv[3])
+        for p in problems[:40]:
+            print(p)
+        return 1 if problems else 0
+    raise SystemExit("unknown check " + what)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
