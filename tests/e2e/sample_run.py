@@ -6,12 +6,16 @@ with an independent table reader (dbfread).
   sample_run.py answer  BEFORE LOG            the key to press at a question
   sample_run.py log     BEFORE LOG            compare the progress log
   sample_run.py tables  BEFORE AFTER          compare the tables
-  sample_run.py indexes AFTER                 index files with their tables
+  sample_run.py order   DRIVES               directory order, as JSON
+
+With SAMPLE_ORDER naming a file written by "order" before the run, entries
+are listed in the order the program met them.
 
 BEFORE and AFTER are folders of drive folders ("c:", "d:"). The answers to
 the marking question follow ANSWERS: per data folder, in the order the
 folder comes up; the empty-invoice-table question is answered "I".
 """
+import json
 import os
 import re
 import sys
@@ -41,12 +45,25 @@ def host(drives, path):
     return cur
 
 
+# Directory order as the installation had it before the run (a copy of a
+# folder need not list its entries in the same order): folder -> names.
+ORDER = {}
+
+
+def record_order(drives):
+    return {os.path.relpath(top, drives): os.listdir(top)
+            for top, _, _ in os.walk(drives, followlinks=True)}
+
+
 def listing(drives, folder, prefix, suffix=""):
     """Entries of a folder whose names begin and end so, in directory order."""
     try:
         names = os.listdir(host(drives, folder))
     except OSError:
         return []
+    known = ORDER.get(os.path.relpath(host(drives, folder), drives))
+    if known is not None and sorted(known) == sorted(names):
+        names = known
     return [n for n in names if not n.startswith(".")
             and n.upper().startswith(prefix) and n.upper().endswith(suffix)]
 
@@ -125,9 +142,9 @@ class Run:
 
     def customers_marked(self, folder):
         invoices = table(host(self.before, folder + "\\I_SZAMF.DBF"))
-        codes = {int(r["S_VEVOS"]) for r in invoices if r["S_VEVOS"] is not None}
+        codes = {seek_code(r["S_VEVOS"]) for r in invoices}
         customers = table(host(self.before, folder + "\\I_TVEVO.DBF"))
-        return sum(1 for r in customers if int(r["S_VEVOS"]) in codes and int(r["S_VEVOS"]) <= 9999)
+        return sum(1 for r in customers if seek_code(r["S_VEVOS"]) in codes)
 
     def extend(self, folder, name, prefix):
         if (folder, name) in self.extended:
@@ -198,6 +215,12 @@ class Run:
         self.say("Az előkészítés befejezve! <ENTER>")
         self.say("*** DATE/TIME ***")
         return self.lines[1:]
+
+
+def seek_code(code):
+    """A customer code as the invoice index's key holds it: 4 wide or "****"."""
+    text = "%4d" % int(code)
+    return "****" if len(text) > 4 else text
 
 
 def read_key(ntx_path):
@@ -274,7 +297,7 @@ def check_partner_table(problems, before, after, folder, name, prefix, address, 
         name_part, kind, rest = split_address(o[address])
         expect = {"KTNEV": name_part[:30].rstrip(" "), "KTJEL": kind[:20], "HAZSZ": rest[:10].rstrip(" "),
                   "EPLET": "", "LPHAZ": "", "SZINT": "", "AJTOS": "", "KERUL": ""}
-        if marked_codes is not None and int(o["S_VEVOS"]) in marked_codes:
+        if marked_codes is not None and seek_code(o["S_VEVOS"]) in marked_codes:
             expect["KERUL"] = "*"
         for f, value in expect.items():
             if r[prefix + f] != value:
@@ -310,8 +333,9 @@ def check_tables(before, after):
     marks = {"C:\\ORTEX\\CEG1": True, "D:\\ADAT\\CEG2": True, "C:\\ORTEX\\CEG3": True}
     for folder, marked in marks.items():
         invoices = table(host(before, folder + "\\I_SZAMF.DBF"))
-        codes = {int(r["S_VEVOS"]) for r in invoices} if marked else set()
-        codes = {c for c in codes if c <= 9999}
+        # A customer is found when an invoice's key begins with its own: a
+        # code too wide for four digits finds any invoice of such a code.
+        codes = {seek_code(r["S_VEVOS"]) for r in invoices} if marked else set()
         check_partner_table(problems, before, after, folder, "I_TVEVO", "S_", "S_VECI2", codes)
         if listing(before, folder, "I_PARTN.DBF"):
             check_partner_table(problems, before, after, folder, "I_PARTN", "R_", "R_UTCAN", None)
@@ -326,6 +350,11 @@ def check_tables(before, after):
 
 def main():
     what = sys.argv[1]
+    if what == "order":
+        json.dump(record_order(sys.argv[2]), sys.stdout)
+        return 0
+    if os.environ.get("SAMPLE_ORDER"):
+        ORDER.update(json.load(open(os.environ["SAMPLE_ORDER"])))
     if what == "answer":
         # The folder the run stands in is the last one its log names.
         here = [line for line in masked_log(sys.argv[3]) if line.endswith(" most itt állok!")]
