@@ -51,8 +51,17 @@ ORDER = {}
 
 
 def record_order(drives):
-    return {os.path.relpath(top, drives): os.listdir(top)
-            for top, _, _ in os.walk(drives, followlinks=True)}
+    """Drive roots and the sample's folders (a drive may hold much else)."""
+    order = {}
+    for drive in os.listdir(drives):
+        root = os.path.join(drives, drive)
+        if len(drive) != 2 or drive[1] != ":" or not os.path.isdir(root):
+            continue
+        order[drive] = os.listdir(root)
+        for name in ("TQEXE", "ORTEX", "RIREZODO", "ADAT"):
+            for top, _, _ in os.walk(os.path.join(root, name)):
+                order[os.path.relpath(top, drives)] = os.listdir(top)
+    return order
 
 
 def listing(drives, folder, prefix, suffix=""):
