@@ -8,8 +8,9 @@ with an independent table reader (dbfread).
   sample_run.py tables  BEFORE AFTER          compare the tables
   sample_run.py order   DRIVES               directory order, as JSON
 
-With SAMPLE_ORDER naming a file written by "order" before the run, entries
-are listed in the order the program met them.
+With SAMPLE_SORTED set, entries are listed sorted by name (as under Wine);
+with SAMPLE_ORDER naming a file written by "order" before the run, in the
+order the program met them.
 
 BEFORE and AFTER are folders of drive folders ("c:", "d:"). The answers to
 the marking question follow ANSWERS: per data folder, in the order the
@@ -71,7 +72,9 @@ def listing(drives, folder, prefix, suffix=""):
     except OSError:
         return []
     known = ORDER.get(os.path.relpath(host(drives, folder), drives))
-    if known is not None and sorted(known) == sorted(names):
+    if os.environ.get("SAMPLE_SORTED"):  # Wine lists a folder sorted by name
+        names = sorted(names)
+    elif known is not None and sorted(known) == sorted(names):
         names = known
     return [n for n in names if not n.startswith(".")
             and n.upper().startswith(prefix) and n.upper().endswith(suffix)]

@@ -40,6 +40,7 @@ export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$prefix/drive_c/BIN"
 cp "$exe" "$prefix/drive_c/BIN/RIREZODO.EXE"
 launch="wine 'C:\\BIN\\RIREZODO.EXE'"
+export SAMPLE_SORTED=1  # Wine lists a folder sorted by name
 . "$(dirname "$0")/sample_run_lib.sh"
 trap 'tmux -L "$sock" kill-server 2>/dev/null; wineserver -k 2>/dev/null; rm -rf "$work"' EXIT
 
