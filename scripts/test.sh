@@ -29,3 +29,6 @@ export WINEPREFIX WINEDEBUG=-all
 # The wineserver would outlive a failed run and keep the prefix busy.
 trap 'wineserver -k 2>/dev/null || true' EXIT
 ctest --test-dir build/win -j"$jobs" --output-on-failure --timeout 900
+
+echo "=== end-to-end run of the Windows program under Wine"
+RZ_WIN_BUILD="$root/build/win" ctest --test-dir build/native -R '^sh_wine_run$' --output-on-failure --timeout 900

@@ -94,7 +94,10 @@ TempFile create_temp_file(std::string_view dir) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = temp_name();
     std::string host = host_dir + (host_dir.back() == '/' ? "" : "/") + name;
-    int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    // A named temporary file usually becomes a table or index in its folder:
+    // it gets the ordinary permissions there. A nameless one stays private.
+    const mode_t mode = dir.empty() ? 0600 : 0666;
+    int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) {
       t.error = detail::windows_error(errno);
