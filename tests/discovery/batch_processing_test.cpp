@@ -166,6 +166,42 @@ TEST_F(BatchProcessing, AFolderIsPreparedAndTheRunComesBack) {
   EXPECT_TRUE(h.errors.asked.empty());
 }
 
+// Closing the window while a folder is converted cancels the run at the next
+// key read (the marking question). What main() then does, closing every
+// table, leaves the customer table whole: extended, split, every visible
+// record there, and openable.
+TEST_F(BatchProcessing, ACancelDuringTheConversionLeavesAWholeTable) {
+  RawTable many({{"S_VEVOS", 'N', 5}, {"S_VENEV", 'C', 20}, {"S_VECI2", 'C', 40}});
+  for (int i = 1; i <= 300; ++i)
+    many.row({std::to_string(i), "Vevo " + std::to_string(i), cp852("Petőfi utca ") + std::to_string(i)},
+             /*deleted=*/i % 10 == 0);
+  h.drives.write_file("E:\\DATA\\CEG1\\I_SZAMF.DBF", invoices(1).bytes());
+  h.drives.write_file("E:\\DATA\\CEG1\\I_TVEVO.DBF", many.bytes());
+  std::string cancel_text;
+  h.screen.set_error_output([&](std::string_view t) { cancel_text += t; });
+  h.device.request_cancel(0);
+  h.drives.write_file("D:\\TQEXE\\START.BAT", "SET CLP_PATH=E:\\DATA\\CEG1\r\n");
+  driver::create_log(h.run, kLog);
+  EXPECT_THROW(FKONVERTAL(h.run, "START.BAT", "D:\\TQEXE"), console::Cancelled);
+  h.db.DBCLOSEALL();  // as main() does on every way out
+  driver::close_log(h.run);
+  EXPECT_NE(cancel_text.find("Cancelled at: "), std::string::npos);
+
+  EXPECT_FALSE(h.drives.exists("E:\\DATA\\CEG1\\tvevo.dbf"));
+  ASSERT_TRUE(h.db.DBUSEAREA(true, "E:\\DATA\\CEG1\\I_TVEVO.DBF", "CHECK", false, true));
+  EXPECT_EQ(h.db.LASTREC(), 270u);
+  EXPECT_GT(h.db.FIELDPOS("S_KTNEV"), 0);
+  h.db.DBGOTOP();
+  int visible = 0;
+  while (!h.db.EOF_()) {
+    ++visible;
+    EXPECT_EQ(h.db.FIELDGET("S_KTJEL").text.substr(0, 4), "utca");
+    h.db.DBSKIP();
+  }
+  EXPECT_EQ(visible, 270);
+  h.db.DBCLOSEALL();
+}
+
 TEST_F(BatchProcessing, ThePartnerTableIsExtendedWhenThere) {
   folder("D:\\DATA", 1);
   RawTable partners({{"R_KOD", 'N', 5}, {"R_UTCAN", 'C', 40}});
