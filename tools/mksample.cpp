@@ -230,7 +230,8 @@ const std::vector<FieldDesc> kInvoiceFields = {
 
 // The customer code of customer number i. Most codes fit four digits; a few
 // do not, and their invoices cannot be found through the four-digit key.
-int customer_code(int i) { return (i == 7 || i % 97 == 0) ? 10000 + i : i; }
+// Codes stay within the five places of the code field.
+int customer_code(int i) { return (i == 7 || i % 97 == 0) && i < 90000 ? 10000 + i : i; }
 
 void customers(Writer& w, const std::string& folder, int count, Random& r) {
   w.table(folder + "\\I_TVEVO.DBF", kCustomerFields, [&](rz::tables::Workspace& ws) {
@@ -346,8 +347,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (customers_count < 2 || partners_count < 1) {
-    std::fprintf(stderr, "mksample: at least 2 customers and 1 partner\n");
+  if (customers_count < 2 || partners_count < 1 || customers_count > 99999 || partners_count > 99999) {
+    std::fprintf(stderr, "mksample: 2 to 99999 customers and 1 to 99999 partners\n");
     return 2;
   }
   std::string error;
