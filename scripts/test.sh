@@ -28,7 +28,10 @@ WINEPREFIX=$("$root/scripts/wine-prefix.sh")
 export WINEPREFIX WINEDEBUG=-all
 # The wineserver would outlive a failed run and keep the prefix busy.
 trap 'wineserver -k 2>/dev/null || true' EXIT
-ctest --test-dir build/win -j"$jobs" --output-on-failure --timeout 900
+# A test is tried a second time when it fails: the wineserver now and then
+# drops a client connection under parallel load ("recvmsg: Connection reset
+# by peer"), which is no failure of the program.
+ctest --test-dir build/win -j"$jobs" --output-on-failure --timeout 900 --repeat until-pass:2
 
 echo "=== end-to-end run of the Windows program under Wine"
 RZ_WIN_BUILD="$root/build/win" ctest --test-dir build/native -R '^sh_wine_run$' --output-on-failure --timeout 900

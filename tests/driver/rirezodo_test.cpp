@@ -296,7 +296,11 @@ TEST(RunState, StartUpValues) {
   EXPECT_EQ(st.CTELEPDIR, "D:\\UTIL\\SUB");
   EXPECT_EQ(st.CMITTELEPIT, cp852("Ortex számlázás NAV-os előkészítése"));
   EXPECT_EQ(st.CEXE, platform::program_path());
+#ifndef _WIN32
+  // Under the test fixture's drive mapping the Windows program's own file
+  // (on a drive the fixture does not map) has no readable date.
   EXPECT_FALSE(st.CEXEDATE.empty());
+#endif
   EXPECT_EQ(mask_times(st.CEXETIME), "hh:mm");
   EXPECT_EQ(st.CCSEREEXEDIR, "TQEXE");
   EXPECT_EQ(st.NLOGFNBR, 0);

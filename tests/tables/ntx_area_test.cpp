@@ -109,6 +109,11 @@ class NtxArea : public ::testing::Test {
 };
 
 TEST_F(NtxArea, RandomChangesKeepEveryIndexRight) {
+#ifdef _WIN32
+  // The checks read the index files while the table holds them exclusively,
+  // which Windows share modes refuse to another open of the same process.
+  GTEST_SKIP() << "reads index files held exclusively";
+#endif
   ASSERT_TRUE(db_.DBCREATE("T", {{"KOD", 'C', 6, 0}, {"NEV", 'C', 12, 0}, {"OSSZ", 'N', 8, 2}}));
   ASSERT_TRUE(db_.DBUSEAREA(true, "T", {}, false));
   for (int i = 0; i < kIndexes; ++i) ASSERT_TRUE(db_.DBCREATEINDEX(kFiles[i], kKeys[i]));
