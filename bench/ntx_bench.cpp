@@ -47,10 +47,10 @@ std::vector<std::string> random_keys(std::size_t n, unsigned seed) {
 
 std::unique_ptr<rz::tables::NtxIndex> new_index(const std::string& name,
                                                 rz::console::ErrorPrompt& prompt) {
-  rz::tables::NtxCreateSpec spec;
-  spec.key_text = "S_VEVONEV";
-  spec.key = rz::tables::KeyFormat{rz::tables::KeyType::character, kKeyLength, 0, false};
-  auto ix = rz::tables::NtxIndex::create(kDir + name, rz::platform::Share::exclusive, spec, prompt);
+  rz::tables::NtxCreateOptions options;
+  options.key_text = "S_VEVONEV";
+  options.key = rz::tables::KeyFormat{rz::tables::KeyType::character, kKeyLength, 0, false};
+  auto ix = rz::tables::NtxIndex::create(kDir + name, rz::platform::Share::exclusive, options, prompt);
   if (!ix) {
     std::fprintf(stderr, "cannot create %s%s\n", kDir, name.c_str());
     std::exit(1);

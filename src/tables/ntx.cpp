@@ -88,7 +88,7 @@ std::unique_ptr<NtxIndex> NtxIndex::attach(std::unique_ptr<platform::File> file,
 }
 
 std::unique_ptr<NtxIndex> NtxIndex::create(const std::string& path, platform::Share share,
-                                           const NtxCreateSpec& spec,
+                                           const NtxCreateOptions& options,
                                            console::ErrorPrompt& errors) {
   platform::OpenResult r;
   for (;;) {
@@ -97,30 +97,30 @@ std::unique_ptr<NtxIndex> NtxIndex::create(const std::string& path, platform::Sh
     console::RuntimeError e{"DBFNTX", 1006, "Create error", path, r.error, true, true};
     if (errors.ask(e) != console::Choice::retry) return nullptr;
   }
-  return attach_new(std::move(r.file), path, share, spec, errors);
+  return attach_new(std::move(r.file), path, share, options, errors);
 }
 
 std::unique_ptr<NtxIndex> NtxIndex::attach_new(std::unique_ptr<platform::File> file,
                                                const std::string& path, platform::Share share,
-                                               const NtxCreateSpec& spec,
+                                               const NtxCreateOptions& options,
                                                console::ErrorPrompt& errors) {
   std::unique_ptr<NtxIndex> ix(
       new NtxIndex(path, std::move(file), share, platform::Access::read_write, errors));
-  if (spec.key.length < 1 || spec.key.length > kMaxKeyLength)
+  if (options.key.length < 1 || options.key.length > kMaxKeyLength)
     ntx_internal_error("index key length out of range");
   ntx::Header& h = ix->header_;
   h = ntx::Header{};
   h.type = ntx::kTypeWritten;
-  h.key_length = static_cast<std::uint16_t>(spec.key.length);
-  h.item_size = static_cast<std::uint16_t>(spec.key.length + 8);
-  h.decimals = static_cast<std::uint16_t>(std::max(spec.key.decimals, 0));
-  h.max_keys = static_cast<std::uint16_t>(ntx_max_keys(spec.key.length));
+  h.key_length = static_cast<std::uint16_t>(options.key.length);
+  h.item_size = static_cast<std::uint16_t>(options.key.length + 8);
+  h.decimals = static_cast<std::uint16_t>(std::max(options.key.decimals, 0));
+  h.max_keys = static_cast<std::uint16_t>(ntx_max_keys(options.key.length));
   h.half_page = static_cast<std::uint16_t>(h.max_keys / 2);
-  h.key_text = spec.key_text.substr(0, ntx::kKeyTextSize);
-  h.unique = spec.unique;
-  ix->key_ = spec.key;
+  h.key_text = options.key_text.substr(0, ntx::kKeyTextSize);
+  h.unique = options.unique;
+  ix->key_ = options.key;
   ix->key_.descending = false;
-  ix->item_size_ = spec.key.length + 8;
+  ix->item_size_ = options.key.length + 8;
   ix->name_ = ntx::name_from_path(path);
   return ix;
 }

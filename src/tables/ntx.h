@@ -36,7 +36,7 @@ namespace rz::tables {
 class ExternalSorter;
 
 // What a new index file is made of.
-struct NtxCreateSpec {
+struct NtxCreateOptions {
   std::string key_text;  // the key expression text (at most 256 bytes kept)
   KeyFormat key;         // type, length (1..256), decimals; ascending
   bool unique = false;
@@ -61,9 +61,9 @@ class NtxIndex {
                                         bool* sharing_violation = nullptr);
   // Creates the file (replacing one that exists) with an empty tree and no
   // header yet; build it with NtxBuilder. Null when the operator chose
-  // Default. REQUIRES: 1 <= spec.key.length <= kMaxKeyLength.
+  // Default. REQUIRES: 1 <= options.key.length <= kMaxKeyLength.
   static std::unique_ptr<NtxIndex> create(const std::string& path, platform::Share share,
-                                          const NtxCreateSpec& spec,
+                                          const NtxCreateOptions& options,
                                           console::ErrorPrompt& errors);
 
   // The same two on a file that is already open (an in-memory file in
@@ -74,7 +74,7 @@ class NtxIndex {
   // REQUIRES: the file is empty and open read-write.
   static std::unique_ptr<NtxIndex> attach_new(std::unique_ptr<platform::File> file,
                                               const std::string& path, platform::Share share,
-                                              const NtxCreateSpec& spec,
+                                              const NtxCreateOptions& options,
                                               console::ErrorPrompt& errors);
 
   // ---- what the header says ----

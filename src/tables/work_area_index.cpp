@@ -363,12 +363,12 @@ bool WorkArea::create_index(std::string_view file, std::string_view key_text) {
       break;
     }
   }
-  NtxCreateSpec spec;
-  spec.key_text = std::string(key_text.substr(0, ntx::kKeyTextSize));
-  spec.key = fmt;
-  spec.unique = false;
+  NtxCreateOptions options;
+  options.key_text = std::string(key_text.substr(0, ntx::kKeyTextSize));
+  options.key = fmt;
+  options.unique = false;
   std::unique_ptr<NtxIndex> ntx = NtxIndex::create(
-      path, shared_ ? platform::Share::shared : platform::Share::exclusive, spec, errors());
+      path, shared_ ? platform::Share::shared : platform::Share::exclusive, options, errors());
   if (!ntx) return false;
   auto ix = std::make_unique<AreaIndex>(std::move(ntx), std::move(key), nullptr);
   build(*ix);

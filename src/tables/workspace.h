@@ -1,7 +1,7 @@
 // The work areas of the run: numbered slots 1..65534, each holding at most one
 // open table under a unique alias (compared without regard to letter case).
 // One area is current and receives every unqualified operation. Tables are
-// dBase-format files (dbf_layout.h), their index files NTX (ntx.h).
+// DBF files (dbf_layout.h), their index files NTX (ntx.h).
 //
 // Run-wide settings live here too: the deleted filter (on: records marked
 // deleted are invisible to go top, skip, seek, DBEVAL and append-from), the

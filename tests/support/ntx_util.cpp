@@ -13,11 +13,11 @@ std::unique_ptr<NtxIndex> new_memory_index(const Bytes& bytes, int key_length,
                                            console::ErrorPrompt& prompt, bool unique,
                                            platform::Share share) {
   bytes->clear();
-  tables::NtxCreateSpec spec;
-  spec.key_text = "KEYFIELD";
-  spec.key = tables::KeyFormat{tables::KeyType::character, key_length, 0, false};
-  spec.unique = unique;
-  return NtxIndex::attach_new(std::make_unique<MemoryFile>(bytes), "C:\\TEST.NTX", share, spec,
+  tables::NtxCreateOptions options;
+  options.key_text = "KEYFIELD";
+  options.key = tables::KeyFormat{tables::KeyType::character, key_length, 0, false};
+  options.unique = unique;
+  return NtxIndex::attach_new(std::make_unique<MemoryFile>(bytes), "C:\\TEST.NTX", share, options,
                               prompt);
 }
 

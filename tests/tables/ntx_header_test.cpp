@@ -116,11 +116,11 @@ TEST(NtxHeader, WhatTheHeaderGivesBack) {
 TEST(NtxHeader, CreatedKeyTextOf256BytesIsStoredWhole) {
   console::ScriptedErrorPrompt prompt;
   auto bytes = std::make_shared<std::string>();
-  NtxCreateSpec spec;
-  spec.key_text = std::string(256, 'K') + "CUT";
-  spec.key = KeyFormat{KeyType::character, 5, 0, false};
+  NtxCreateOptions options;
+  options.key_text = std::string(256, 'K') + "CUT";
+  options.key = KeyFormat{KeyType::character, 5, 0, false};
   auto ix = NtxIndex::attach_new(std::make_unique<test::MemoryFile>(bytes), "C:\\X.NTX",
-                                 platform::Share::exclusive, spec, prompt);
+                                 platform::Share::exclusive, options, prompt);
   NtxBuilder(*ix, 0).finish();
   ix->close();
   EXPECT_EQ(bytes->substr(22, 256), std::string(256, 'K'));

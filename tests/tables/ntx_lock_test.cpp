@@ -57,10 +57,10 @@ TEST(NtxLock, ASharedReadWaitsForAnotherProcessesWriteLock) {
   test::TempDrives drives("C", 'C', "\\DATA");
   console::ScriptedErrorPrompt prompt;
   {
-    NtxCreateSpec spec;
-    spec.key_text = "S_VEVOKOD";
-    spec.key = KeyFormat{KeyType::character, 6, 0, false};
-    auto ix = NtxIndex::create("C:\\DATA\\I_TVEVO.NTX", platform::Share::exclusive, spec, prompt);
+    NtxCreateOptions options;
+    options.key_text = "S_VEVOKOD";
+    options.key = KeyFormat{KeyType::character, 6, 0, false};
+    auto ix = NtxIndex::create("C:\\DATA\\I_TVEVO.NTX", platform::Share::exclusive, options, prompt);
     ASSERT_TRUE(ix);
     NtxBuilder b(*ix, 3);
     b.add("V00003", 1);
@@ -106,10 +106,10 @@ TEST(NtxLock, OpenAndCreateFailuresGoToThePrompt) {
 
   prompt.asked.clear();
   prompt.answers = {console::Choice::default_};
-  NtxCreateSpec spec;
-  spec.key_text = "X";
-  spec.key = KeyFormat{KeyType::character, 6, 0, false};
-  auto created = NtxIndex::create("C:\\NOWHERE\\X.NTX", platform::Share::exclusive, spec, prompt);
+  NtxCreateOptions options;
+  options.key_text = "X";
+  options.key = KeyFormat{KeyType::character, 6, 0, false};
+  auto created = NtxIndex::create("C:\\NOWHERE\\X.NTX", platform::Share::exclusive, options, prompt);
   EXPECT_FALSE(created);
   ASSERT_EQ(prompt.asked.size(), 1u);
   EXPECT_EQ(prompt.asked[0].number, 1006);

@@ -20,7 +20,7 @@ using Model = std::multimap<std::string, std::uint32_t>;
 
 std::vector<KeyRec> model_order(const Model& m) { return {m.begin(), m.end()}; }
 
-struct RunSpec {
+struct RunShape {
   int key_length;
   int distinct_keys;  // small: many equal keys
   int steps;
@@ -28,32 +28,32 @@ struct RunSpec {
   unsigned seed;
 };
 
-class NtxModel : public ::testing::TestWithParam<RunSpec> {};
+class NtxModel : public ::testing::TestWithParam<RunShape> {};
 
 TEST_P(NtxModel, RandomAddsAndRemovesKeepTheTreeRight) {
-  const RunSpec spec = GetParam();
+  const RunShape shape = GetParam();
   console::ScriptedErrorPrompt prompt;
-  std::mt19937 rng(spec.seed);
+  std::mt19937 rng(shape.seed);
   auto random_key = [&] {
-    std::uniform_int_distribution<int> pick(0, spec.distinct_keys - 1);
+    std::uniform_int_distribution<int> pick(0, shape.distinct_keys - 1);
     // Bytes above 127 too: keys order as unsigned bytes.
     const int v = pick(rng);
     std::string k = std::to_string(v);
     if (v % 3 == 0) k = "\xB5" + k;
-    return test::padded(k, spec.key_length);
+    return test::padded(k, shape.key_length);
   };
 
   Model model;
   std::vector<KeyRec> initial;
   std::uint32_t next_rec = 1;
-  for (int i = 0; i < spec.start_keys; ++i) initial.emplace_back(random_key(), next_rec++);
+  for (int i = 0; i < shape.start_keys; ++i) initial.emplace_back(random_key(), next_rec++);
   for (const auto& [k, r] : initial) model.emplace(k, r);
 
   auto bytes = std::make_shared<std::string>();
-  auto ix = test::built_memory_index(bytes, spec.key_length, initial, prompt);
+  auto ix = test::built_memory_index(bytes, shape.key_length, initial, prompt);
   std::vector<KeyRec> live = initial;  // for picking what to remove
 
-  for (int step = 0; step < spec.steps; ++step) {
+  for (int step = 0; step < shape.steps; ++step) {
     SCOPED_TRACE("step " + std::to_string(step));
     const bool add = live.empty() || std::uniform_int_distribution<int>(0, 99)(rng) < 55;
     if (add) {
@@ -95,12 +95,12 @@ TEST_P(NtxModel, RandomAddsAndRemovesKeepTheTreeRight) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, NtxModel,
-    ::testing::Values(RunSpec{256, 40, 1500, 0, 1},     // MaxKeys 2: the deepest trees
-                      RunSpec{146, 25, 2000, 30, 2},    // MaxKeys 4, many equal keys
-                      RunSpec{100, 500, 2000, 200, 3},  // MaxKeys 8
-                      RunSpec{10, 3000, 1500, 400, 4},  // MaxKeys 50
-                      RunSpec{146, 3, 1200, 10, 5}),    // nearly all keys equal
-    [](const ::testing::TestParamInfo<RunSpec>& p) {
+    ::testing::Values(RunShape{256, 40, 1500, 0, 1},     // MaxKeys 2: the deepest trees
+                      RunShape{146, 25, 2000, 30, 2},    // MaxKeys 4, many equal keys
+                      RunShape{100, 500, 2000, 200, 3},  // MaxKeys 8
+                      RunShape{10, 3000, 1500, 400, 4},  // MaxKeys 50
+                      RunShape{146, 3, 1200, 10, 5}),    // nearly all keys equal
+    [](const ::testing::TestParamInfo<RunShape>& p) {
       return "len" + std::to_string(p.param.key_length) + "_seed" +
              std::to_string(p.param.seed);
     });
