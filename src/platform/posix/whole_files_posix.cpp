@@ -82,13 +82,6 @@ bool read_file(std::string_view path, std::string& out, int* error) {
   return err == 0;
 }
 
-int write_file(std::string_view path, std::string_view data) {
-  OpenResult r = create_file(path, Share::exclusive);
-  if (!r.file) return r.error;
-  if (r.file->write_at(0, data.data(), data.size()) != data.size()) return r.file->last_error();
-  return r.file->close();
-}
-
 int erase_file(std::string_view path) {
   detail::HostPath hp;
   int err = existing_file(path, hp);
