@@ -9,6 +9,7 @@
 #include "conversion/address_splitter.h"
 #include "conversion/trim.h"
 #include "driver/run.h"
+#include "platform/clock.h"
 #include "platform/fs.h"
 #include "tables/keyexpr.h"
 #include "tables/workspace.h"
@@ -17,13 +18,16 @@
 //  1. choose the prefix and the address field; rename the added fields;
 //  2. open the table exclusively as "tvevo", take its structure, list its
 //     index files (table name + "*.NTX");
-//  3. without prefix + "KTNEV": read every index file's key first, then
-//     write the extended table as "tvevo.dbf", check it, and only then put it
-//     in place of the old file in one step; re-create every index file;
+//  3. without prefix + "KTNEV": read every index file's key first; write the
+//     extended table as "tvevo.dbf", split every record's address there and
+//     check it; write each new index file beside the old one; only then put
+//     the table, and after it the index files, in place;
 //  4. with prefix + "KTNEV" already filled somewhere: nothing to do;
-//  5. split every visible record's address into the three new fields.
-// Whatever fails before the replacement leaves the old table and its index
-// files exactly as they were.
+//  5. with prefix + "KTNEV" empty everywhere: split the addresses in a copy
+//     of the table and put it in place.
+// Whatever fails before the table is put in place leaves the old table and
+// its index files exactly as they were, and a converted table is never half
+// split: a run cut short anywhere is finished by the next one.
 
 namespace rz::conversion {
 namespace {
@@ -130,110 +134,70 @@ bool plan_indexes(driver::Run& run, std::string_view table,
   return true;
 }
 
-// Writes "tvevo.dbf" with the extended structure and the visible records of
-// the table, and checks it on disk. False when anything failed; the
-// temporary file is then gone again.
-bool write_extended_copy(driver::Run& run, std::string_view table, std::uint32_t visible,
-                         const std::string& ktnev) {
-  Workspace& db = run.db;
-  const auto give_up = [&] {
-    close_temp_area(db);
-    platform::erase_file(in_default_dir(db, kTempFile));
-    return false;
-  };
-  try {
-    if (!db.DBCREATE(kTempTable, run.state.AVEVOSTRU)) return give_up();
-    if (!open_exclusive(db, kTempTable)) return give_up();
-    if (!db.DBAPP(table) && visible > 0) return give_up();
-    const bool copied = db.LASTREC() == visible && count_visible(db) == visible;
-    db.DBCOMMIT();
-    db.DBCLOSEAREA();
-    if (!copied) return give_up();
-    // What reached the file, read back: every record and the new fields.
-    if (!open_exclusive(db, kTempTable, true)) return give_up();
-    const bool complete = db.LASTREC() == visible && count_visible(db) == visible &&
-                          db.FIELDPOS(ktnev) != 0;
-    db.DBCLOSEAREA();
-    if (!complete) return give_up();
-    return true;
-  } catch (...) {
-    // Leaving the program (Quit at an error prompt): no half-written
-    // temporary table stays behind; the old table was never touched.
+// The files a conversion writes beside the table before anything of the
+// table changes: the converted table ("tvevo.dbf") and one new index file
+// per listed one. Whatever is still staged when this goes out of scope
+// (a failure, or leaving the program from an error prompt) is erased, so
+// only the user's own files stay behind.
+class Staged {
+ public:
+  explicit Staged(Workspace& db) : db_(db) {}
+  ~Staged() { discard(); }
+  Staged(const Staged&) = delete;
+  Staged& operator=(const Staged&) = delete;
+
+  // The staged index file standing for the i-th listed one (the workspace
+  // adds ".ntx").
+  std::string index(std::size_t i) {
+    std::string name = kTempTable + std::to_string(i + 1);
+    if (indexes_.size() <= i) indexes_.resize(i + 1);
+    indexes_[i] = name;
+    return name;
+  }
+  std::string index_path(std::size_t i) const { return in_default_dir(db_, indexes_[i] + ".ntx"); }
+  std::string table_path() const { return in_default_dir(db_, kTempFile); }
+
+  // Everything was put in place: nothing is left to erase.
+  void release() {
+    table_ = false;
+    indexes_.clear();
+  }
+
+  void discard() noexcept {
     try {
-      give_up();
+      close_temp_area(db_);
     } catch (...) {
+      // Closing failed on the way out: the file is erased all the same.
     }
-    throw;
+    if (table_ && platform::file_exists(table_path())) platform::erase_file(table_path());
+    for (std::size_t i = 0; i < indexes_.size(); ++i) {
+      if (!indexes_[i].empty() && platform::file_exists(index_path(i))) platform::erase_file(index_path(i));
+    }
+    release();
   }
+
+ private:
+  Workspace& db_;
+  bool table_ = true;
+  std::vector<std::string> indexes_;
+};
+
+// Puts a staged file in place of the user's one. A refusal is tried once
+// more after a moment: on a desktop another program (a virus scanner, an
+// indexer) may look at a freshly written file just then.
+int put_in_place(const std::string& staged, const std::string& target) {
+  int err = platform::replace_file(staged, target);
+  if (err != 0) {
+    platform::sleep_ms(200);
+    err = platform::replace_file(staged, target);
+  }
+  return err;
 }
 
-void recreate_indexes(driver::Run& run, std::string_view table,
-                      const std::vector<IndexPlan>& plans) {
-  Workspace& db = run.db;
-  for (const IndexPlan& plan : plans) {
-    db.ORDLISTCLEAR();
-    db.ORDLISTADD(plan.file);
-    const std::string key = db.INDEXKEY();
-    db.ORDLISTCLEAR();
-    if (key.empty()) {
-      run.FTCMOZI(std::string(table) + ".DBF -> " + plan.file + " nem nyithat\xA2 meg, kimarad!!");
-      continue;
-    }
-    run.FTCMOZI(std::string(table) + ".DBF -> " + plan.file + " \xA3jra \x82p\xA1t\x82se (" + key +
-                ")");
-    if (plan.rebuild) {
-      db.ORDLISTADD(plan.file);
-      db.ORDLISTREBUILD();
-    } else {
-      db.DBCREATEINDEX(plan.file, key);
-    }
-    db.ORDLISTCLEAR();
-  }
-}
-
-// Adds the missing fields. Returns false when the table was left as it was
-// (reported); true with the extended table open as "tvevo".
-bool extend(driver::Run& run, std::string_view table, const std::string& ktnev,
-            const std::vector<platform::DirEntry>& listed) {
-  Workspace& db = run.db;
-  driver::RunState& st = run.state;
-  const std::string name(table);
-
-  std::vector<IndexPlan> plans;
-  if (!plan_indexes(run, table, listed, plans)) {
-    db.DBCLOSEAREA();
-    return false;
-  }
-  const std::uint32_t visible = count_visible(db);
-  db.DBCLOSEAREA();
-
-  run.FTCMOZI(name + ".DBF strukt\xA3ra b\x8Bv\xA1t\x82se " +
-              std::to_string(st.AVEVOSTRUBOVITES.size()) + " darab mez\x8Bvel ...");
-  for (const tables::FieldDesc& added : st.AVEVOSTRUBOVITES) {
-    bool present = false;
-    for (const tables::FieldDesc& f : st.AVEVOSTRU) {
-      if (upper_ascii(f.name) == upper_ascii(added.name)) present = true;
-    }
-    if (!present) st.AVEVOSTRU.push_back(added);
-  }
-
-  const bool written = write_extended_copy(run, table, visible, ktnev);
-  const int replaced = written ? platform::replace_file(in_default_dir(db, kTempFile),
-                                                        in_default_dir(db, name + ".dbf"))
-                               : -1;
-  if (replaced != 0) {
-    if (written) platform::erase_file(in_default_dir(db, kTempFile));
-    run.FTCMOZI(name + ".DBF strukt\xA3ra b\x8Bv\xA1t\x82se nem siker\x81lt, a t\xA0" "bla v\xA0ltozatlan!");
-    return false;
-  }
-  run.FTCMOZI("Strukt\xA3ra b\x8Bv\xA1t\x82s k\x82sz!");
-
-  if (!open_exclusive(db, table)) {
-    run.FTCMOZI(name + ".DBF nem nyithat\xA2 meg, kimarad!!");
-    return false;
-  }
-  recreate_indexes(run, table, plans);
-  return true;
+// Row 22 blank and the cursor at its start, as after the address echo.
+void clear_echo_row(console::Screen& screen) {
+  screen.SCROLL(kEchoRow, 0, kEchoRow, 79);
+  screen.DEVPOS(kEchoRow, 0);
 }
 
 void split_addresses(driver::Run& run, const PartnerFields& fields) {
@@ -256,8 +220,137 @@ void split_addresses(driver::Run& run, const PartnerFields& fields) {
     db.FIELDPUT(hazsz, Value::Text(st.CHAZSZAM));
     db.DBSKIP(1);
   }
-  screen.SCROLL(kEchoRow, 0, kEchoRow, 79);
-  screen.DEVPOS(kEchoRow, 0);
+  clear_echo_row(screen);
+}
+
+// Writes "tvevo.dbf" with the extended structure and the visible records of
+// the table, splits their addresses there, and checks what reached the
+// disk. False when anything failed.
+bool write_extended_copy(driver::Run& run, std::string_view table, std::uint32_t visible,
+                         const PartnerFields& fields) {
+  Workspace& db = run.db;
+  const std::string ktnev = fields.prefix + "KTNEV";
+  if (!db.DBCREATE(kTempTable, run.state.AVEVOSTRU)) return false;
+  if (!open_exclusive(db, kTempTable)) return false;
+  if (!db.DBAPP(table) && visible > 0) return false;
+  if (db.LASTREC() != visible || count_visible(db) != visible) return false;
+  split_addresses(run, fields);
+  db.DBCOMMIT();
+  db.DBCLOSEAREA();
+  // What reached the file, read back: every record and the new fields.
+  if (!open_exclusive(db, kTempTable, true)) return false;
+  const bool complete =
+      db.LASTREC() == visible && count_visible(db) == visible && db.FIELDPOS(ktnev) != 0;
+  db.DBCLOSEAREA();
+  return complete;
+}
+
+// Writes the new index files beside the old ones, over the converted table
+// open as "tvevo". False when one could not be made.
+bool stage_indexes(driver::Run& run, std::string_view table, const std::vector<IndexPlan>& plans,
+                   Staged& staged) {
+  Workspace& db = run.db;
+  for (std::size_t i = 0; i < plans.size(); ++i) {
+    const IndexPlan& plan = plans[i];
+    const std::string name = staged.index(i);
+    run.FTCMOZI(std::string(table) + ".DBF -> " + plan.file + " \xA3jra \x82p\xA1t\x82se (" +
+                plan.key + ")");
+    db.ORDLISTCLEAR();
+    bool made = false;
+    if (plan.rebuild) {
+      // Rebuilt from a copy of the old file, which keeps its stored key
+      // length, unique flag and condition.
+      if (platform::copy_file(in_default_dir(db, plan.file), staged.index_path(i)) == 0) {
+        db.ORDLISTADD(name);
+        made = !db.INDEXKEY().empty();
+        if (made) db.ORDLISTREBUILD();
+      }
+    } else {
+      made = db.DBCREATEINDEX(name, plan.key);
+    }
+    db.ORDLISTCLEAR();
+    if (!made) return false;
+  }
+  return true;
+}
+
+// Adds the missing fields, splits the addresses and re-creates the index
+// files: all of it is written beside the table first and put in place only
+// when complete. Leaves no table open.
+void extend(driver::Run& run, std::string_view table, const PartnerFields& fields,
+            const std::vector<platform::DirEntry>& listed) {
+  Workspace& db = run.db;
+  driver::RunState& st = run.state;
+  const std::string name(table);
+
+  std::vector<IndexPlan> plans;
+  if (!plan_indexes(run, table, listed, plans)) {
+    db.DBCLOSEAREA();
+    return;
+  }
+  const std::uint32_t visible = count_visible(db);
+  db.DBCLOSEAREA();
+
+  run.FTCMOZI(name + ".DBF strukt\xA3ra b\x8Bv\xA1t\x82se " +
+              std::to_string(st.AVEVOSTRUBOVITES.size()) + " darab mez\x8Bvel ...");
+  for (const tables::FieldDesc& added : st.AVEVOSTRUBOVITES) {
+    bool present = false;
+    for (const tables::FieldDesc& f : st.AVEVOSTRU) {
+      if (upper_ascii(f.name) == upper_ascii(added.name)) present = true;
+    }
+    if (!present) st.AVEVOSTRU.push_back(added);
+  }
+
+  const auto unchanged = [&] {
+    run.FTCMOZI(name + ".DBF strukt\xA3ra b\x8Bv\xA1t\x82se nem siker\x81lt, a t\xA0" "bla v\xA0ltozatlan!");
+  };
+  Staged staged(db);
+  if (!write_extended_copy(run, table, visible, fields)) {
+    staged.discard();
+    return unchanged();
+  }
+  run.FTCMOZI("Strukt\xA3ra b\x8Bv\xA1t\x82s k\x82sz!");
+  if (!open_exclusive(db, kTempTable) || !stage_indexes(run, table, plans, staged)) {
+    staged.discard();
+    return unchanged();
+  }
+  close_temp_area(db);
+
+  // The table goes first: until it is in place, nothing has changed.
+  if (put_in_place(staged.table_path(), in_default_dir(db, name + ".dbf")) != 0) {
+    staged.discard();
+    return unchanged();
+  }
+  bool all_in_place = true;
+  for (std::size_t i = 0; i < plans.size(); ++i) {
+    if (put_in_place(staged.index_path(i), in_default_dir(db, plans[i].file)) != 0) {
+      run.FTCMOZI(name + ".DBF -> " + plans[i].file + " cser\x82je nem siker\x81lt!!");
+      all_in_place = false;
+    }
+  }
+  staged.discard();
+  if (all_in_place) clear_echo_row(run.screen);
+}
+
+// A table that has the new fields, all empty: the addresses are split in a
+// copy of the file (deleted records and record numbers as they are, so the
+// index files stay valid), which then takes the table's place.
+void split_in_copy(driver::Run& run, std::string_view table, const PartnerFields& fields) {
+  Workspace& db = run.db;
+  const std::string name(table);
+  Staged staged(db);
+  const bool split = [&] {
+    if (platform::copy_file(in_default_dir(db, name + ".dbf"), staged.table_path()) != 0) return false;
+    if (!open_exclusive(db, kTempTable)) return false;
+    split_addresses(run, fields);
+    db.DBCOMMIT();
+    db.DBCLOSEAREA();
+    return put_in_place(staged.table_path(), in_default_dir(db, name + ".dbf")) == 0;
+  }();
+  staged.discard();
+  if (!split) {
+    run.FTCMOZI(name + ".DBF c\xA1meinek bont\xA0sa nem siker\x81lt, a t\xA0" "bla v\xA0ltozatlan!");
+  }
 }
 
 }  // namespace
@@ -301,14 +394,12 @@ bool FVEVOPARTNSTRUK(driver::Run& run, std::string_view table) {
   }
 
   if (db.FIELDPOS(ktnev) == 0) {
-    if (!extend(run, table, ktnev, listed)) return true;
-  } else if (count_filled(db, ktnev) > 0) {
+    extend(run, table, fields, listed);
+  } else {
+    const bool filled = count_filled(db, ktnev) > 0;
     db.DBCLOSEAREA();
-    return true;
+    if (!filled) split_in_copy(run, table, fields);
   }
-
-  split_addresses(run, fields);
-  db.DBCLOSEAREA();
   return true;
 }
 

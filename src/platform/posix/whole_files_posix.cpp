@@ -20,6 +20,7 @@ namespace rz::platform {
 namespace {
 
 constexpr int kErrAlreadyExists = 183;
+constexpr std::size_t kCopyBlock = 1 << 20;
 
 struct Fd {
   int fd = -1;
@@ -125,9 +126,9 @@ int copy_file(std::string_view from, std::string_view to) {
   detail::HostPath src;
   int err = existing_file(from, src);
   if (err != 0) return err;
-  std::string data;
-  err = read_host(src.host, data);
-  if (err != 0) return err;
+  if (detail::fault_hit(Fault::open)) return detail::fault_error(Fault::open);
+  Fd in{detail::open_shared(src.host, O_RDONLY, Share::shared, err)};
+  if (in.fd < 0) return err;
   detail::HostPath dst = detail::resolve(to);
   if (dst.error != 0) return dst.error;
   if (dst.abs.names.empty() || (dst.exists && detail::os_is_dir(dst.host))) return kErrAccessDenied;
@@ -145,10 +146,18 @@ int copy_file(std::string_view from, std::string_view to) {
     unlink(tmpl.c_str());
     return e;
   };
-  err = detail::write_all(f.fd, data.data(), data.size());
-  if (err != 0) return discard(err);
+  // Streamed in blocks: a table of any size is copied in bounded memory.
+  std::unique_ptr<char[]> buf(new char[kCopyBlock]);
+  for (;;) {
+    ssize_t r = ::read(in.fd, buf.get(), kCopyBlock);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return discard(detail::windows_error(errno));
+    if (r == 0) break;
+    err = detail::write_all(f.fd, buf.get(), static_cast<std::size_t>(r));
+    if (err != 0) return discard(err);
+  }
   struct stat st {};
-  if (stat(src.host.c_str(), &st) == 0) {
+  if (fstat(in.fd, &st) == 0) {
     fchmod(f.fd, st.st_mode & 07777);
     struct timespec times[2] = {st.st_atim, st.st_mtim};  // a copy keeps the last-write time
     futimens(f.fd, times);

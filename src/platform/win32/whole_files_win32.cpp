@@ -2,12 +2,16 @@
 // existence and time queries.
 #include <windows.h>
 
+#include <memory>
+
 #include "platform/drives_internal.h"
 #include "platform/fault_points.h"
 #include "platform/win32/win32_file.h"
 
 namespace rz::platform {
 namespace {
+
+constexpr DWORD kCopyBlock = 1 << 20;
 
 struct Handle {
   HANDLE h = INVALID_HANDLE_VALUE;
@@ -29,12 +33,11 @@ int existing_file(std::string_view path, detail::HostPath& hp) {
   return 0;
 }
 
-int read_host(const std::string& host, std::string& out, FILETIME* written = nullptr) {
+int read_host(const std::string& host, std::string& out) {
   if (detail::fault_hit(Fault::open)) return detail::fault_error(Fault::open);
   Handle f{CreateFileA(host.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                        FILE_ATTRIBUTE_NORMAL, nullptr)};
   if (f.h == INVALID_HANDLE_VALUE) return detail::last_error();
-  if (written != nullptr) GetFileTime(f.h, nullptr, nullptr, written);
   char buf[65536];
   for (;;) {
     DWORD got = 0;
@@ -91,10 +94,12 @@ int copy_file(std::string_view from, std::string_view to) {
   detail::HostPath src;
   int err = existing_file(from, src);
   if (err != 0) return err;
-  std::string data;
+  if (detail::fault_hit(Fault::open)) return detail::fault_error(Fault::open);
+  Handle in{CreateFileA(src.host.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr)};
+  if (in.h == INVALID_HANDLE_VALUE) return detail::last_error();
   FILETIME written{};
-  err = read_host(src.host, data, &written);
-  if (err != 0) return err;
+  GetFileTime(in.h, nullptr, nullptr, &written);
   detail::HostPath dst = detail::resolve(to);
   if (dst.error != 0) return dst.error;
   if (dst.abs.names.empty() || (dst.exists && detail::os_is_dir(dst.host))) return kErrAccessDenied;
@@ -125,8 +130,15 @@ int copy_file(std::string_view from, std::string_view to) {
     DeleteFileA(tmp.c_str());
     return e;
   };
-  err = detail::write_all(f.h, data.data(), data.size());
-  if (err != 0) return discard(err);
+  // Streamed in blocks: a table of any size is copied in bounded memory.
+  std::unique_ptr<char[]> buf(new char[kCopyBlock]);
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(in.h, buf.get(), kCopyBlock, &got, nullptr)) return discard(detail::last_error());
+    if (got == 0) break;
+    err = detail::write_all(f.h, buf.get(), got);
+    if (err != 0) return discard(err);
+  }
   SetFileTime(f.h, nullptr, nullptr, &written);  // a copy keeps the last-write time
   if (detail::fault_hit(Fault::flush)) return discard(detail::fault_error(Fault::flush));
   if (!FlushFileBuffers(f.h)) return discard(detail::last_error());
