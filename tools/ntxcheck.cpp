@@ -10,16 +10,13 @@
 // the application uses it; an index with a condition is checked against
 // the records the condition lets in.
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "console/error_prompt.h"
 #include "platform/fs.h"
-#include "tables/keyexpr.h"
 #include "tables/ntx_check.h"
 #include "tables/ntx_format.h"
-#include "tables/ntx_key.h"
-#include "tables/value.h"
+#include "tables/ntx_table_check.h"
 #include "tables/workspace.h"
 
 namespace {
@@ -46,55 +43,27 @@ int check(const std::string& index_path, const std::string& table_path) {
     rz::platform::File& f;
     ~Unlock() { f.unlock(rz::tables::ntx::kLockOffset, 1); }
   } unlock{file};
-  // The file alone first: the header tells the key expression.
-  rz::tables::NtxCheckResult result = rz::tables::check_ntx(file);
-  if (!result.header_read) {
-    std::fprintf(stderr, "ntxcheck: %s: the header cannot be read\n", index_path.c_str());
-    return 1;
-  }
-
   FailingPrompt prompt;
   rz::tables::Workspace ws(prompt);
-  std::unique_ptr<rz::tables::KeyExpr> key;
-  if (!table_path.empty()) {
-    key = rz::tables::KeyExpr::compile(result.header.key_text);
-    if (!key) {
-      std::fprintf(stderr, "ntxcheck: key expression does not compile: %s\n", result.header.key_text.c_str());
+  rz::tables::NtxCheckResult result;
+  if (table_path.empty()) {
+    result = rz::tables::check_ntx(file);
+    if (!result.header_read) {
+      std::fprintf(stderr, "ntxcheck: %s: the header cannot be read\n", index_path.c_str());
+      return 1;
+    }
+  } else {
+    const rz::tables::NtxTableCheck checked = rz::tables::check_ntx_with_table(file, ws, table_path);
+    if (!checked.result.header_read) {
+      std::fprintf(stderr, "ntxcheck: %s: the header cannot be read\n", index_path.c_str());
+      return 1;
+    }
+    if (!checked.error.empty()) {
+      std::fprintf(stderr, "ntxcheck: %s\n", checked.error.c_str());
       return 2;
     }
-    std::unique_ptr<rz::tables::KeyExpr> condition;
-    if (result.header.has_condition()) {
-      condition = rz::tables::KeyExpr::compile(result.header.condition);
-      if (!condition) {
-        std::fprintf(stderr, "ntxcheck: condition does not compile: %s\n", result.header.condition.c_str());
-        return 2;
-      }
-    }
-    {
-      if (!ws.DBUSEAREA(true, table_path, "CHECKED", true, true)) {
-        std::fprintf(stderr, "ntxcheck: cannot open %s\n", table_path.c_str());
-        return 2;
-      }
-      rz::tables::NtxCheckOptions options;
-      options.record_count = ws.LASTREC();
-      options.key_of = [&](std::uint32_t recno, std::string& out) {
-        ws.DBGOTO(recno);
-        if (condition) {
-          const rz::tables::Value admitted = condition->evaluate(*ws.context(), prompt);
-          if (!admitted.is_logical() || !admitted.logical) return false;
-        }
-        rz::tables::Value value = key->evaluate(*ws.context(), prompt);
-        rz::tables::KeyFormat fmt;
-        if (!rz::tables::key_format_for(value, fmt)) return false;
-        fmt.length = result.header.key_length;
-        fmt.decimals = result.header.decimals;
-        fmt.descending = result.header.descending;
-        return rz::tables::encode_key(value, fmt, out);
-      };
-      result = rz::tables::check_ntx(file, options);
-    }
+    result = checked.result;
   }
-
   if (!result.ok()) {
     std::printf("%s: %llu problem(s)\n", index_path.c_str(),
                 static_cast<unsigned long long>(result.problem_count));
