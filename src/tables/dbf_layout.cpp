@@ -149,4 +149,13 @@ std::uint32_t count_from_length(std::uint64_t file_length, std::uint32_t header_
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(n, std::numeric_limits<std::uint32_t>::max() - 1));
 }
 
+bool whole_for_change(const Header& header, const std::vector<FieldInfo>& fields, const FileEdges& edges) {
+  if (edges.terminator != kTerminator) return false;
+  const std::uint32_t rec_length = record_length(fields);
+  if (get16(header.raw.data() + 10) != rec_length) return false;
+  const std::uint32_t stated = get16(header.raw.data() + 4) | (get16(header.raw.data() + 6) << 16);
+  if (count_from_length(edges.length, header.header_length, rec_length) < stated) return false;
+  return edges.after_records == kEndOfFile;
+}
+
 }  // namespace rz::tables::dbf

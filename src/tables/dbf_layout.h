@@ -90,4 +90,27 @@ std::string new_table(const std::vector<FieldDesc>& fields, platform::Date date)
 std::uint32_t count_from_length(std::uint64_t file_length, std::uint32_t header_length,
                                 std::uint32_t record_length);
 
+// The bytes of a file around its header and records that the reader itself
+// does not use.
+struct FileEdges {
+  std::uint64_t length = 0;
+  // The byte right after the last descriptor, when it lies inside the header
+  // length (0 otherwise).
+  std::uint8_t terminator = 0;
+  // The first byte after the last whole record, when there is one.
+  std::uint8_t after_records = kEndOfFile;
+};
+
+// Whether a table may be changed without losing what its file holds. The
+// reader takes the record count from the file length and the record length
+// from the descriptors, so it reads any file; but a rewrite keeps only what
+// the reader sees. A file is whole when the descriptors end with the
+// terminator inside the header length, the header's record length is that
+// of the descriptors, the file holds at least the records the header counts,
+// and after the last whole record comes nothing or the end-of-file mark (a
+// torn record begins with its flag byte).
+// REQUIRES: `header` read from a file of `edges.length` bytes, not shorter
+// than the header length; `fields` its descriptors.
+bool whole_for_change(const Header& header, const std::vector<FieldInfo>& fields, const FileEdges& edges);
+
 }  // namespace rz::tables::dbf

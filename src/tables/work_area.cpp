@@ -40,20 +40,41 @@ WorkArea::WorkArea(Workspace& ws, int number, TableFile args)
 WorkArea::~WorkArea() = default;
 
 WorkArea::ReadResult WorkArea::read_layout(platform::File& file, dbf::Header& header,
-                                           std::vector<FieldInfo>& fields) {
+                                           std::vector<FieldInfo>& fields, bool for_change) {
   std::uint8_t head[dbf::kHeaderSize];
   if (file.read_at(0, head, sizeof head) != sizeof head) return ReadResult::corrupt;
   if (!dbf::parse_header(head, header)) return ReadResult::corrupt;
   // Records must start after the header proper, or writing one would
   // overwrite it.
   if (header.header_length < dbf::kHeaderSize) return ReadResult::corrupt;
+  // A header longer than the file is a header cut short.
+  const std::uint64_t length = file.length();
+  if (header.header_length > length) return ReadResult::corrupt;
   const std::size_t slots = dbf::descriptor_slots(header.header_length);
   std::vector<std::uint8_t> desc(slots * dbf::kDescriptorSize);
   if (!desc.empty() && file.read_at(dbf::kHeaderSize, desc.data(), desc.size()) != desc.size())
     return ReadResult::corrupt;
   if (dbf::parse_descriptors(desc.data(), desc.size(), fields) != dbf::DescriptorResult::ok)
     return ReadResult::unknown_type;
-  return ReadResult::ok;
+  if (!for_change) return ReadResult::ok;
+
+  dbf::FileEdges edges;
+  edges.length = length;
+  const std::uint64_t after_fields = dbf::kHeaderSize + fields.size() * dbf::kDescriptorSize;
+  if (after_fields < header.header_length) {
+    if (fields.size() < slots) {
+      edges.terminator = dbf::kTerminator;  // the slot the descriptors stopped at
+    } else if (file.read_at(after_fields, &edges.terminator, 1) != 1) {
+      return ReadResult::corrupt;
+    }
+  }
+  const std::uint32_t rec_length = dbf::record_length(fields);
+  const std::uint64_t end_of_records =
+      header.header_length + static_cast<std::uint64_t>(dbf::count_from_length(length, header.header_length,
+                                                                              rec_length)) * rec_length;
+  if (end_of_records < length && file.read_at(end_of_records, &edges.after_records, 1) != 1)
+    return ReadResult::corrupt;
+  return dbf::whole_for_change(header, fields, edges) ? ReadResult::ok : ReadResult::corrupt;
 }
 
 console::ErrorPrompt& WorkArea::errors() { return ws_.errors(); }

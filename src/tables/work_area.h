@@ -47,10 +47,13 @@ class WorkArea final : public RecordContext {
   WorkArea& operator=(const WorkArea&) = delete;
 
   // Reads the header and descriptors of an open file. On failure the error
-  // (1012) to put to the prompt; Retry reads again.
+  // (1012) to put to the prompt; Retry reads again. With `for_change` (an
+  // exclusive, writable open) the file must also agree with its header in
+  // every respect, since a rewrite would carry over only what the reader
+  // sees (see dbf::whole_for_change).
   enum class ReadResult { ok, corrupt, unknown_type };
   static ReadResult read_layout(platform::File& file, dbf::Header& header,
-                                std::vector<FieldInfo>& fields);
+                                std::vector<FieldInfo>& fields, bool for_change = false);
 
   int number() const { return number_; }
   const std::string& alias() const { return alias_; }

@@ -172,7 +172,9 @@ bool Workspace::open_table(std::string_view file, bool shared, bool read_only, T
       return false;
   }
   for (;;) {
-    switch (WorkArea::read_layout(*args.file, args.header, args.fields)) {
+    // A table opened to be changed must be whole: changing a torn or
+    // miscounted file would carry its damage into the new state for good.
+    switch (WorkArea::read_layout(*args.file, args.header, args.fields, !shared && !read_only)) {
       case WorkArea::ReadResult::ok:
         return true;
       case WorkArea::ReadResult::corrupt:

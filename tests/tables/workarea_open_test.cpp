@@ -161,6 +161,104 @@ TEST_F(OpenTest, CorruptHeaderOffersRetryAndDefaultAndLeavesTheAreaFree) {
   }
 }
 
+// A header longer than the file is a header cut short, in every open mode.
+TEST_F(OpenTest, HeaderLengthPastTheFileIsCorruption) {
+  std::string bytes = two_rows().bytes();
+  const auto past = static_cast<std::uint32_t>(bytes.size() + 1);
+  bytes[8] = static_cast<char>(past & 0xFF);
+  bytes[9] = static_cast<char>(past >> 8);
+  put("CUT.DBF", bytes);
+  for (bool shared : {true, false}) {
+    prompt.asked.clear();
+    EXPECT_FALSE(db.DBUSEAREA(false, "CUT", {}, shared, shared));
+    EXPECT_EQ(asked(), std::vector<std::string>{"DBFNTX/1012: CUT.dbf"});
+    EXPECT_FALSE(db.USED());
+  }
+}
+
+// Opened exclusively for writing, a table whose file does not agree with its
+// header is refused as corrupt: a rewrite keeps only what the reader counts,
+// so it would lose a torn record for good. Opened to be read, the same file
+// reads as the file length says.
+TEST_F(OpenTest, ATableToBeChangedMustAgreeWithItsHeader) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const auto with16 = [](std::string b, std::size_t at, int delta) {
+    const int v = static_cast<std::uint8_t>(b[at]) + 256 * static_cast<std::uint8_t>(b[at + 1]) + delta;
+    b[at] = static_cast<char>(v & 0xFF);
+    b[at + 1] = static_cast<char>(v >> 8);
+    return b;
+  };
+  RawTable torn = two_rows();
+  torn.end_mark = false;
+  torn.trailer = " 3   Torn";
+  RawTable counted = two_rows();
+  counted.stated_count = 3;
+  const std::string plain = two_rows().bytes();
+  const std::vector<Case> cases = {
+      {"torn last record", torn.bytes()},
+      {"count above the records held", counted.bytes()},
+      {"record length not the fields'", with16(plain, 10, 1)},
+      {"header length inside the descriptors", with16(plain, 8, -32)},
+      {"no terminator inside the header", with16(plain, 8, -2)},
+  };
+  for (const Case& c : cases) {
+    put("BAD.DBF", c.bytes);
+    prompt.asked.clear();
+    EXPECT_FALSE(db.DBUSEAREA(false, "BAD", {}, false, false)) << c.what;
+    EXPECT_EQ(asked(), std::vector<std::string>{"DBFNTX/1012: BAD.dbf"}) << c.what;
+    ASSERT_EQ(prompt.asked.size(), 1u);
+    EXPECT_TRUE(prompt.asked[0].can_retry);
+    EXPECT_TRUE(prompt.asked[0].can_default);
+    EXPECT_FALSE(db.USED());
+    EXPECT_EQ(file("BAD.DBF"), c.bytes) << c.what;
+  }
+  // Read-only or shared, the torn file opens; the torn record is not counted.
+  for (bool shared : {true, false}) {
+    put("BAD.DBF", torn.bytes());
+    prompt.asked.clear();
+    ASSERT_TRUE(db.DBUSEAREA(false, "BAD", {}, shared, true));
+    EXPECT_EQ(db.LASTREC(), 2u);
+    EXPECT_TRUE(prompt.asked.empty());
+    db.DBCLOSEAREA();
+  }
+}
+
+// What the check lets through: a file with fewer records counted than it
+// holds (a header not yet rewritten after appends), bytes after the end
+// mark, the terminator as the header's last byte, room after the terminator.
+TEST_F(OpenTest, WholeTablesOpenForChangeWhateverTheirHeaderLeavesUnsaid) {
+  RawTable behind = two_rows();
+  behind.stated_count = 1;
+  RawTable junk = two_rows();
+  junk.trailer = "junk";
+  RawTable padded = two_rows();
+  padded.header_padding = 263;
+  RawTable no_mark = two_rows();
+  no_mark.end_mark = false;
+  std::string terminator_last = two_rows().bytes();
+  // Header length one byte short: the 0x00 after the terminator becomes the
+  // first byte of the records, which then need one byte less at the end.
+  terminator_last[8] = static_cast<char>(static_cast<std::uint8_t>(terminator_last[8]) - 1);
+  terminator_last.erase(static_cast<std::size_t>(two_rows().header_length()) - 1, 1);
+  for (const auto& [what, bytes] : std::vector<std::pair<const char*, std::string>>{
+           {"count behind", behind.bytes()},
+           {"junk after the mark", junk.bytes()},
+           {"room after the terminator", padded.bytes()},
+           {"no end mark", no_mark.bytes()},
+           {"terminator last", terminator_last}}) {
+    put("OK.DBF", bytes);
+    prompt.asked.clear();
+    ASSERT_TRUE(db.DBUSEAREA(false, "OK", {}, false, false)) << what;
+    EXPECT_EQ(db.LASTREC(), 2u) << what;
+    EXPECT_EQ(text("NAME"), "Alma      ") << what;
+    EXPECT_TRUE(prompt.asked.empty()) << what;
+    db.DBCLOSEAREA();
+  }
+}
+
 TEST_F(OpenTest, UnknownFieldTypeIsCorruptionWithoutRetry) {
   RawTable t({{"NAME", 'C', 5}, {"NOTES", 'M', 10}});
   put("MEMO.DBF", t);

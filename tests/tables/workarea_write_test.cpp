@@ -358,7 +358,7 @@ TEST_F(WriteTest, PackRemovesDeletedRecordsShortensTheFileAndEndsItWithTheMark) 
 
 TEST_F(WriteTest, PackWithoutDeletedRecordsLeavesTheFileUntouched) {
   RawTable t = two_customers();
-  t.stated_count = 77;  // a header this system did not write
+  t.stated_count = 1;  // a header this system did not write (appends not yet counted)
   open("PK.DBF", t);
   db.DBPACK();
   db.DBCLOSEAREA();
