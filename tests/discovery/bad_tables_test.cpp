@@ -163,6 +163,10 @@ void torn_last_record(std::string& b) {
   // The file ends inside the third record (no end mark after it).
   b.resize(b.size() - 1 - 30);
 }
+void torn_invoice(std::string& b) {
+  // The file ends inside the third invoice (no end mark after it).
+  b.resize(b.size() - 1 - 6);
+}
 void count_too_large(std::string& b) { put32(b, 4, 7); }
 void record_length_wrong(std::string& b) { put16(b, 10, get16(b, 10) + 4); }
 void header_length_short_of_the_descriptors(std::string& b) { put16(b, 8, get16(b, 8) - 32); }
@@ -217,6 +221,159 @@ INSTANTIATE_TEST_SUITE_P(
                       CustomerDamage{"HeaderLengthShortOfTheDescriptors", header_length_short_of_the_descriptors},
                       CustomerDamage{"HeaderLengthPastTheFile", header_length_past_the_file}),
     [](const ::testing::TestParamInfo<CustomerDamage>& c) { return std::string(c.param.name); });
+
+// ---- the invoice table -------------------------------------------------------
+
+// The invoice table is only read (opened shared): the reader takes the record
+// count from the file length, so a torn last invoice and a header that
+// miscounts do not stop the folder. The marking goes by the index, and a key
+// whose record the file no longer holds marks nobody.
+TEST_F(BadTables, AnInvoiceTableThatMiscountsIsReadAsTheFileLengthSays) {
+  struct Case {
+    const char* what;
+    void (*damage)(std::string&);
+    const char* count_line;
+  };
+  const Case cases[] = {
+      {"torn last record", torn_invoice, "2 darab vevő számlával érintettségét találtam!"},
+      {"count too large", count_too_large, "3 darab vevő számlával érintettségét találtam!"},
+      {"record length not the fields'", record_length_wrong, "3 darab vevő számlával érintettségét találtam!"},
+      {"header length short of the descriptors", header_length_short_of_the_descriptors,
+       "3 darab vevő számlával érintettségét találtam!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    h.errors.asked.clear();
+    folder(3, 3);
+    std::string bytes = get(kInvoices);
+    c.damage(bytes);
+    put(kInvoices, bytes);
+    const std::string index = get(kInvoiceIndex);
+
+    prepare({'i'});
+
+    EXPECT_FALSE(quit_);
+    EXPECT_TRUE(asked().empty()) << asked()[0];
+    EXPECT_TRUE(logs(c.count_line)) << log_;
+    EXPECT_EQ(get(kInvoices), bytes);
+    EXPECT_EQ(get(kInvoiceIndex), index);
+  }
+}
+
+// A header that reaches past the end of the file is a header cut short: the
+// prompt reports it, and on Default the folder ends as for an invoice table
+// that cannot be opened, before anything was changed.
+TEST_F(BadTables, AnInvoiceTableWhoseHeaderIsCutShortEndsTheBatchFile) {
+  folder(3, 3);
+  std::string bytes = get(kInvoices);
+  header_length_past_the_file(bytes);
+  put(kInvoices, bytes);
+  const Snapshot before = snapshot();
+
+  prepare({'i'});
+
+  EXPECT_FALSE(quit_);
+  EXPECT_EQ(asked(), std::vector<std::string>{"DBFNTX/1012 Corruption detected: i_szamf.dbf"});
+  EXPECT_TRUE(logs("Nem tudtam megnyitni (olvasásra) az I_SZAMF.DBF fájlt !!?? D:\\DATA")) << log_;
+  EXPECT_FALSE(logs("NAV-os")) << log_;
+  EXPECT_TRUE(snapshot() == before);
+}
+
+// ---- index files ---------------------------------------------------------------
+
+// Points a page reference of the index file `path` past the end of the file:
+// the root (slot < 0), or the child under slot `slot` of the root page.
+void point_past_the_end(std::string& b, int slot) {
+  const std::uint32_t beyond = static_cast<std::uint32_t>((b.size() / kBlock + 4) * kBlock);
+  if (slot < 0) {
+    put32(b, 4, beyond);
+    return;
+  }
+  const std::uint32_t root = get16(b, 4) | (get16(b, 6) << 16);
+  const std::uint32_t keys = get16(b, root);
+  const std::uint32_t s = slot == 99 ? keys : static_cast<std::uint32_t>(slot);
+  const std::uint32_t item = root + get16(b, root + 2 + 2 * s);
+  ASSERT_NE(get16(b, item) | (get16(b, item + 2) << 16), 0u) << "the root is a leaf";
+  put32(b, item, beyond);
+}
+
+struct IndexDamage {
+  const char* name;
+  int slot;  // -1: the root itself; 99: the root's last child
+};
+void PrintTo(const IndexDamage& d, std::ostream* os) { *os << d.name; }
+
+class DamagedCustomerIndex : public BadTables, public ::testing::WithParamInterface<IndexDamage> {};
+
+// The customer table's index files are read before anything is written: one
+// whose pages lie past its end stops the run at the read error (Quit is the
+// only choice), with the table and every index file as they were.
+TEST_P(DamagedCustomerIndex, EndsTheRunBeforeAnythingIsWritten) {
+  folder(100, 3);
+  make_index(kCustomers, "D:\\DATA\\I_TVEVO3.NTX", "PADR(HUNGKEY(S_VENEV),40)");
+  std::string bytes = get("D:\\DATA\\I_TVEVO2.NTX");
+  point_past_the_end(bytes, GetParam().slot);
+  put("D:\\DATA\\I_TVEVO2.NTX", bytes);
+  const Snapshot before = snapshot();
+
+  prepare({'i'});
+
+  EXPECT_TRUE(quit_);
+  ASSERT_EQ(h.errors.asked.size(), 1u) << log_;
+  EXPECT_EQ(h.errors.asked[0].layer + "/" + std::to_string(h.errors.asked[0].number), "DBFNTX/1010");
+  EXPECT_EQ(h.errors.asked[0].description, "Read error");
+  EXPECT_NE(h.errors.asked[0].subject.find("I_TVEVO2.NTX"), std::string::npos) << h.errors.asked[0].subject;
+  EXPECT_FALSE(h.errors.asked[0].can_retry);
+  EXPECT_FALSE(h.errors.asked[0].can_default);
+  EXPECT_FALSE(logs("Struktúra bővítés kész!")) << log_;
+  EXPECT_TRUE(snapshot() == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedCustomerIndex,
+                         ::testing::Values(IndexDamage{"RootPastTheEnd", -1},
+                                           IndexDamage{"FirstChildPastTheEnd", 0}),
+                         [](const ::testing::TestParamInfo<IndexDamage>& c) { return std::string(c.param.name); });
+
+class DamagedInvoiceIndex : public BadTables, public ::testing::WithParamInterface<IndexDamage> {};
+
+// I_SZAMFV is read by the marking only. A page past its end stops the run at
+// the read error; the invoice table and its index are as they were, and the
+// customer table, extended before, is whole, with the marks written until
+// then (the last child holds the highest codes, sought last).
+TEST_P(DamagedInvoiceIndex, EndsTheRunAtTheReadErrorWithTheInvoicesUntouched) {
+  folder(150, 150);
+  std::string bytes = get(kInvoiceIndex);
+  point_past_the_end(bytes, GetParam().slot);
+  put(kInvoiceIndex, bytes);
+  const std::string invoices_before = get(kInvoices);
+
+  prepare({'i'});
+
+  EXPECT_TRUE(quit_);
+  ASSERT_EQ(h.errors.asked.size(), 1u) << log_;
+  EXPECT_EQ(h.errors.asked[0].layer + "/" + std::to_string(h.errors.asked[0].number) + " " +
+                h.errors.asked[0].description,
+            "DBFNTX/1010 Read error");
+  EXPECT_NE(h.errors.asked[0].subject.find("i_szamfv"), std::string::npos) << h.errors.asked[0].subject;
+  EXPECT_TRUE(logs("Struktúra bővítés kész!")) << log_;
+  EXPECT_FALSE(logs("darab vevő")) << log_;
+  EXPECT_EQ(get(kInvoices), invoices_before);
+  EXPECT_EQ(get(kInvoiceIndex), bytes);
+
+  ASSERT_TRUE(h.db.DBUSEAREA(true, kCustomers, "CHECK", false, true));
+  EXPECT_EQ(h.db.LASTREC(), 150u);
+  int marked = 0;
+  for (h.db.DBGOTOP(); !h.db.EOF_(); h.db.DBSKIP()) marked += h.db.FIELDGET("S_KERUL").text[0] == '*';
+  h.db.DBCLOSEALL();
+  if (GetParam().slot < 0) EXPECT_EQ(marked, 0);
+  else EXPECT_GT(marked, 0);
+  EXPECT_LT(marked, 150);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedInvoiceIndex,
+                         ::testing::Values(IndexDamage{"RootPastTheEnd", -1},
+                                           IndexDamage{"LastChildPastTheEnd", 99}),
+                         [](const ::testing::TestParamInfo<IndexDamage>& c) { return std::string(c.param.name); });
 
 }  // namespace
 }  // namespace rz::discovery
