@@ -1,5 +1,7 @@
 #include "discovery/batch_paths.h"
 
+#include <set>
+
 namespace rz::discovery {
 
 std::string batch_text(std::string_view raw) {
@@ -22,6 +24,7 @@ bool begins_with(std::string_view text, std::string_view head) {
 std::vector<std::string> collect_clp_paths(std::string_view text) {
   static constexpr std::string_view kSetting = "CLP_PATH=";
   std::vector<std::string> paths;
+  std::set<std::string_view> sorted;  // the listed paths, as parts of `text`
   std::string_view rest = text;
   for (;;) {
     const std::size_t at = rest.find(kSetting);
@@ -34,14 +37,15 @@ std::vector<std::string> collect_clp_paths(std::string_view text) {
     const std::size_t raw_length = value.size();
     if (!value.empty() && value.back() == '\\') value.remove_suffix(1);
 
-    bool listed = false;
-    for (const auto& p : paths) {
-      if (begins_with(p, value)) {
-        listed = true;
-        break;
-      }
+    // The listed paths that begin with `value` follow each other in sorted
+    // order, from the first one not less than `value`; so one look-up
+    // answers, however many paths a batch file sets.
+    const auto first = sorted.lower_bound(value);
+    const bool listed = first != sorted.end() && begins_with(*first, value);
+    if (!begins_with(value, "%") && !listed) {
+      paths.emplace_back(value);
+      sorted.insert(value);
     }
-    if (!begins_with(value, "%") && !listed) paths.emplace_back(value);
 
     // Resume behind the line end: after CR LF at the second character of the
     // next line (the search only looks for "CLP_PATH=", so nothing is lost
