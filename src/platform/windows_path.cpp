@@ -177,7 +177,11 @@ int make_absolute(std::string_view path, char current_drive,
     int err = add_names(current_dir_of(drive), out.names);
     if (err != 0) return err;
   }
-  return add_names(rest, out.names);
+  if (int err = add_names(rest, out.names); err != 0) return err;
+  // The limit is that of the whole path, also of one given relative to a
+  // current directory.
+  if (3 + out.dir_text().size() > kMaxPath) return kErrFilenameTooLong;
+  return 0;
 }
 
 void split_pattern(std::string_view pattern, std::string_view& dir, std::string_view& mask) {

@@ -185,5 +185,51 @@ TEST_F(BadBatchInput, ADataFolderPathOf300CharactersIsAFolderWithoutInvoices) {
   expect_back_home();
 }
 
+#ifndef _WIN32
+// Paths right at the limit are tried where the drive folders can hold them:
+// under Windows the test's drive folders lie deep in the temporary folder,
+// and the host path of a 250-character path is longer than the file system
+// takes there.
+
+// A batch file in a control directory with a long path and a long name of its
+// own is read like any other while the whole path stays within the limit;
+// beyond it, the file cannot be read and counts as empty.
+TEST_F(BadBatchInput, ALongBatchFileNameAndPlace) {
+  folder("D:\\DATA");
+  const std::string dir = "D:" + nested(200);
+  const std::string name = std::string(40, 'B') + ".BAT";
+  ASSERT_EQ((dir + "\\" + name).size(), 247u);
+  h.device.push_key('n');
+  EXPECT_TRUE(process("SET CLP_PATH=D:\\DATA\r\n", name, dir));
+  EXPECT_TRUE(logs(dir + "\\" + name + " parancsfájl kezelése")) << log_;
+  EXPECT_TRUE(logs("A 'D:\\DATA' mappa NAV-os előkészítése ...")) << log_;
+  expect_back_home();
+
+  const std::string too_long = std::string(60, 'L') + ".BAT";
+  ASSERT_GT((dir + "\\" + too_long).size(), 259u);
+  EXPECT_FALSE(process("SET CLP_PATH=D:\\DATA\r\n", too_long, dir));
+  EXPECT_EQ(log_, "\r\n" + logged(dir + "\\" + too_long + " parancsfájl kezelése"));
+  expect_back_home();
+}
+
+// A folder whose path leaves room for the listing pattern but not for the
+// table names in it: the invoice table cannot be opened (DOS error 206,
+// name too long), and after Default the batch file ends there.
+TEST_F(BadBatchInput, AFolderWhoseTablesNamesPassTheLimit) {
+  const std::string deep = "D:" + nested(246);
+  ASSERT_EQ((deep + "\\i_szamf*.*").size(), 259u);
+  folder(deep);
+  EXPECT_FALSE(process("SET CLP_PATH=" + deep + "\r\n"));
+  ASSERT_EQ(h.errors.asked.size(), 1u) << log_;
+  const console::RuntimeError& e = h.errors.asked[0];
+  EXPECT_EQ(e.layer + "/" + std::to_string(e.number) + " " + e.description + ": " + e.subject,
+            "DBFNTX/1001 Open error: i_szamf.dbf");
+  EXPECT_EQ(e.os_error, 206);
+  EXPECT_TRUE(logs("I_SZAMF.DBF     yyyy.mm.dd ")) << log_;
+  EXPECT_TRUE(logs("Nem tudtam megnyitni (olvasásra) az I_SZAMF.DBF fájlt !!?? " + deep)) << log_;
+  expect_back_home();
+}
+#endif
+
 }  // namespace
 }  // namespace rz::discovery

@@ -111,6 +111,18 @@ TEST(MakeAbsolute, RefusesBadInputWithAnErrorNumber) {
   }
 }
 
+// The limit holds for the path made absolute: a short name in a deep current
+// directory, or a path without its drive, can pass it.
+TEST(MakeAbsolute, TheLimitIsThatOfTheWholePath) {
+  const std::string deep = std::string(200, 'A') + "\\" + std::string(47, 'B');  // 248 characters
+  auto dirs = [&deep](char) { return deep; };
+  AbsPath abs;
+  EXPECT_EQ(make_absolute("I_SZAMF.DBF", 'C', dirs, abs), kErrFilenameTooLong);
+  EXPECT_EQ(make_absolute("\\" + deep + "\\CEG1.DBF", 'C', dirs, abs), kErrFilenameTooLong);  // 258 + C:
+  EXPECT_EQ(make_absolute("CEG.DBF", 'C', dirs, abs), 0);  // C:\ + 248 + \CEG.DBF: 259
+  EXPECT_EQ(abs.dir_text(), deep + "\\CEG.DBF");
+}
+
 TEST(NamesEqual, FoldsAsciiAndCodePage852Letters) {
   EXPECT_TRUE(names_equal("i_tvevo.dbf", "I_TVEVO.DBF"));
   EXPECT_TRUE(names_equal("\x8B", "\x8A"));  // ő / Ő
