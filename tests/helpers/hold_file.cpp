@@ -1,12 +1,14 @@
 // Test helper run as a child process: holds a file open (or a byte-range
 // lock on it) for a while, so that a test can meet another process's hold.
 //
-//   hold_file open <path> <shared|exclusive> <ready-file> <ms>
-//   hold_file lock <path> <offset> <ready-file> <ms>
+//   hold_file open <path> <shared|exclusive> <ready-file> <ms> [<stop-file>]
+//   hold_file lock <path> <offset> <ready-file> <ms> [<stop-file>]
 //
 // <path> is a Windows path, or on Linux a host path beginning with "/".
 // Once the hold is taken the helper creates <ready-file>, waits <ms>
-// milliseconds and exits 0; it exits 2 when the hold cannot be taken.
+// milliseconds (or until <stop-file> exists) and exits 0; it exits 2 when
+// the hold cannot be taken.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -26,6 +28,20 @@ std::string windows_path(std::string p) {
   return "C:" + p;
 }
 
+// Waits `ms` milliseconds, or until `stop` (when given) exists.
+void hold_for(int ms, const std::string& stop) {
+  const std::int64_t until = rz::platform::monotonic_ms() + ms;
+  while (rz::platform::monotonic_ms() < until) {
+    if (!stop.empty()) {
+      if (std::FILE* f = std::fopen(stop.c_str(), "rb")) {
+        std::fclose(f);
+        return;
+      }
+    }
+    rz::platform::sleep_ms(10);
+  }
+}
+
 bool signal_ready(const std::string& ready) {
   std::FILE* f = std::fopen(ready.c_str(), "wb");
   if (f == nullptr) return false;
@@ -36,8 +52,8 @@ bool signal_ready(const std::string& ready) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 6) {
-    std::fprintf(stderr, "usage: hold_file open|lock <path> <mode|offset> <ready-file> <ms>\n");
+  if (argc != 6 && argc != 7) {
+    std::fprintf(stderr, "usage: hold_file open|lock <path> <mode|offset> <ready-file> <ms> [<stop-file>]\n");
     return 2;
   }
   std::string what = argv[1];
@@ -45,6 +61,7 @@ int main(int argc, char** argv) {
   std::string arg = argv[3];
   std::string ready = argv[4];
   int ms = std::atoi(argv[5]);
+  std::string stop = argc == 7 ? argv[6] : "";
   using namespace rz::platform;
   if (what == "open") {
     OpenResult r = open_file(path, arg == "exclusive" ? Share::exclusive : Share::shared, Access::read_write);
@@ -53,7 +70,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     if (!signal_ready(ready)) return 2;
-    sleep_ms(ms);
+    hold_for(ms, stop);
     return 0;
   }
   if (what == "lock") {
@@ -63,7 +80,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     if (!signal_ready(ready)) return 2;
-    sleep_ms(ms);
+    hold_for(ms, stop);
     return 0;
   }
   return 2;
