@@ -185,16 +185,22 @@ TEST_F(BadBatchInput, ADataFolderPathOf300CharactersIsAFolderWithoutInvoices) {
   expect_back_home();
 }
 
-#ifndef _WIN32
 // Paths right at the limit are tried where the drive folders can hold them:
 // under Windows the test's drive folders lie deep in the temporary folder,
 // and the host path of a 250-character path is longer than the file system
 // takes there.
+#ifdef _WIN32
+#define SKIP_WHERE_DRIVE_FOLDERS_ARE_DEEP() \
+  GTEST_SKIP() << "the test's drive folders lie too deep for paths at the limit"
+#else
+#define SKIP_WHERE_DRIVE_FOLDERS_ARE_DEEP() (void)0
+#endif
 
 // A batch file in a control directory with a long path and a long name of its
 // own is read like any other while the whole path stays within the limit;
 // beyond it, the file cannot be read and counts as empty.
 TEST_F(BadBatchInput, ALongBatchFileNameAndPlace) {
+  SKIP_WHERE_DRIVE_FOLDERS_ARE_DEEP();
   folder("D:\\DATA");
   const std::string dir = "D:" + nested(200);
   const std::string name = std::string(40, 'B') + ".BAT";
@@ -216,6 +222,7 @@ TEST_F(BadBatchInput, ALongBatchFileNameAndPlace) {
 // table names in it: the invoice table cannot be opened (DOS error 206,
 // name too long), and after Default the batch file ends there.
 TEST_F(BadBatchInput, AFolderWhoseTablesNamesPassTheLimit) {
+  SKIP_WHERE_DRIVE_FOLDERS_ARE_DEEP();
   const std::string deep = "D:" + nested(246);
   ASSERT_EQ((deep + "\\i_szamf*.*").size(), 259u);
   folder(deep);
@@ -229,7 +236,6 @@ TEST_F(BadBatchInput, AFolderWhoseTablesNamesPassTheLimit) {
   EXPECT_TRUE(logs("Nem tudtam megnyitni (olvasásra) az I_SZAMF.DBF fájlt !!?? " + deep)) << log_;
   expect_back_home();
 }
-#endif
 
 }  // namespace
 }  // namespace rz::discovery
