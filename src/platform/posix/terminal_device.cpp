@@ -38,9 +38,9 @@ std::atomic<bool> g_active{false};
 struct termios g_saved_termios;
 bool g_have_termios = false;
 
-// Key codes of the system.
+// Key codes of the system (Tab arrives as its own byte, 9).
 constexpr int kHome = 1, kCtrlRight = 2, kPgDn = 3, kRight = 4, kUp = 5, kEnd = 6, kDel = 7,
-              kBackspace = 8, kTab = 9, kEnter = 13, kPgUp = 18, kLeft = 19, kIns = 22,
+              kBackspace = 8, kEnter = 13, kPgUp = 18, kLeft = 19, kIns = 22,
               kCtrlEnd = 23, kDown = 24, kCtrlLeft = 26, kEsc = 27, kCtrlHome = 29,
               kShiftTab = 271, kAltC = 302;
 
