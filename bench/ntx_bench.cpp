@@ -1,8 +1,10 @@
-// Index file speed: building an index over one million 30-byte keys (and,
-// for comparison, SQLite's CREATE INDEX over the same keys through the
-// sqlite3 program), adding 100,000 keys one by one, and seeking.
+// Index file speed: building an index over one million 30-byte keys, from
+// keys in memory and from a table of them (and, for comparison, SQLite's
+// CREATE INDEX over the same keys through the sqlite3 program), adding
+// 100,000 keys one by one, and seeking.
 //
-//   ntx_bench [keys]        (default 1000000)
+//   ntx_bench [keys] [--build-only]     (default 1000000 keys; --build-only
+//                                        stops after the builds)
 //
 // Files go to /tmp/ntx_bench (drive C: is the file system root when no
 // DOSDRIVES is set).
@@ -12,6 +14,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <random>
 #include <sstream>
 #include <string>
@@ -20,6 +23,8 @@
 #include "console/error_prompt.h"
 #include "tables/ntx.h"
 #include "tables/ntx_check.h"
+#include "tables/value.h"
+#include "tables/workspace.h"
 
 namespace {
 
@@ -59,8 +64,12 @@ std::unique_ptr<rz::tables::NtxIndex> new_index(const std::string& name,
 }
 
 // SQLite's CREATE INDEX over the same keys, timed by the sqlite3 program
-// itself (".timer on"). Negative when sqlite3 is not there.
-double sqlite_create_index(const std::vector<std::string>& keys) {
+// itself (".timer on": wall, user and system time). Wall time negative when
+// sqlite3 is not there.
+struct SqliteTime {
+  double real = -1, cpu = -1;
+};
+SqliteTime sqlite_create_index(const std::vector<std::string>& keys) {
   const std::string dir = kHostDir;
   const std::string csv = dir + "/keys.csv", db = dir + "/bench.db", sql = dir + "/bench.sql",
                     out = dir + "/sqlite.out";
@@ -75,22 +84,61 @@ double sqlite_create_index(const std::vector<std::string>& keys) {
          "CREATE TABLE t(k TEXT, r INTEGER);\n.mode csv\n.import " << csv << " t\n"
          ".timer on\nCREATE INDEX ik ON t(k);\n";
   }
+  SqliteTime time;
   const std::string cmd = "sqlite3 " + db + " < " + sql + " > " + out + " 2>&1";
-  if (std::system(cmd.c_str()) != 0) return -1;
+  if (std::system(cmd.c_str()) != 0) return time;
   std::ifstream in(out);
   std::string line;
-  double real = -1;
   while (std::getline(in, line)) {
-    const auto at = line.find("Run Time: real ");
-    if (at != std::string::npos) real = std::atof(line.c_str() + at + 15);
+    double real = 0, user = 0, sys = 0;
+    const auto at = line.find("Run Time: ");
+    if (at != std::string::npos &&
+        std::sscanf(line.c_str() + at, "Run Time: real %lf user %lf sys %lf", &real, &user, &sys) == 3)
+      time = {real, user + sys};
   }
-  return real;
+  return time;
+}
+
+// A table of one character field holding the keys, record n holding key n.
+void write_key_table(const std::string& path, const std::vector<std::string>& keys,
+                     rz::console::ErrorPrompt& prompt) {
+  rz::tables::Workspace db(prompt);
+  if (!db.DBCREATE(path, {{"S_VEVONEV", 'C', kKeyLength, 0}}) ||
+      !db.DBUSEAREA(true, path, "KEYS", false, false)) {
+    std::fprintf(stderr, "cannot create %s\n", path.c_str());
+    std::exit(1);
+  }
+  for (const std::string& k : keys) {
+    db.DBAPPEND();
+    db.FIELDPUT("S_VEVONEV", rz::tables::Value::Text(k));
+  }
+  db.DBCLOSEALL();
+}
+
+// The files must be sound, or the figures mean nothing.
+bool check_files(std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    auto f = rz::platform::open_file(std::string(kDir) + name, rz::platform::Share::exclusive,
+                                     rz::platform::Access::read_only);
+    if (!f.file) return false;
+    const auto r = rz::tables::check_ntx(*f.file);
+    std::printf("check %s: %s, %llu keys, %llu pages, depth %d\n", name,
+                r.ok() ? "ok" : "PROBLEMS", static_cast<unsigned long long>(r.keys),
+                static_cast<unsigned long long>(r.pages), r.depth);
+    if (!r.ok()) return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::size_t n = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 1000000;
+  std::size_t n = 1000000;
+  bool build_only = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--build-only") build_only = true;
+    else n = std::strtoul(argv[i], nullptr, 10);
+  }
   std::filesystem::create_directories(kHostDir);
   rz::console::ScriptedErrorPrompt prompt;
   const auto keys = random_keys(n, 1);
@@ -109,12 +157,34 @@ int main(int argc, char** argv) {
   std::printf("build: %zu keys of %d bytes in %.3f s, cpu %.3f s (%.0f keys/s)\n", n, kKeyLength,
               build_s, cpu_since(c), static_cast<double>(n) / build_s);
 
-  const double sqlite_s = sqlite_create_index(keys);
-  if (sqlite_s > 0)
-    std::printf("sqlite CREATE INDEX over the same keys: %.3f s; ratio sqlite/ntx = %.2f\n",
-                sqlite_s, sqlite_s / build_s);
+  // The same keys from a table: reading the records and evaluating the key
+  // expression come in, as they do for SQLite, which reads its table too.
+  const std::string table = std::string(kDir) + "KEYS.DBF";
+  write_key_table(table, keys, prompt);
+  double table_s = 0;
+  {
+    rz::tables::Workspace db(prompt);
+    if (!db.DBUSEAREA(true, table, "KEYS", false, false)) return 1;
+    t = Clock::now();
+    c = std::clock();
+    if (!db.DBCREATEINDEX(std::string(kDir) + "KEYS.NTX", "S_VEVONEV")) return 1;
+    table_s = seconds_since(t);
+    std::printf("build from a table: %zu records in %.3f s, cpu %.3f s (%.0f keys/s)\n", n,
+                table_s, cpu_since(c), static_cast<double>(n) / table_s);
+    db.DBCLOSEALL();
+  }
+
+  const SqliteTime sqlite = sqlite_create_index(keys);
+  if (sqlite.real > 0)
+    std::printf("sqlite CREATE INDEX over the same keys: %.3f s, cpu %.3f s; "
+                "ratio sqlite/ntx = %.2f, sqlite/table build = %.2f\n",
+                sqlite.real, sqlite.cpu, sqlite.real / build_s, sqlite.real / table_s);
   else
     std::printf("sqlite3 not available: no comparison\n");
+  if (build_only) {
+    ix->close();
+    return check_files({"BUILD.NTX", "KEYS.NTX"}) && prompt.asked.empty() ? 0 : 1;
+  }
 
   // 2. Seeks in the built index: existing keys and 10-byte prefixes.
   const std::size_t seeks = std::min<std::size_t>(n, 200000);
@@ -159,16 +229,5 @@ int main(int argc, char** argv) {
               adds, batch_s, cpu_since(c), static_cast<double>(adds) / batch_s);
   bx->close();
 
-  // The files must be sound, or the figures mean nothing.
-  for (const char* name : {"BUILD.NTX", "ADD.NTX", "ADDB.NTX"}) {
-    auto f = rz::platform::open_file(std::string(kDir) + name, rz::platform::Share::exclusive,
-                                     rz::platform::Access::read_only);
-    if (!f.file) return 1;
-    const auto r = rz::tables::check_ntx(*f.file);
-    std::printf("check %s: %s, %llu keys, %llu pages, depth %d\n", name,
-                r.ok() ? "ok" : "PROBLEMS", static_cast<unsigned long long>(r.keys),
-                static_cast<unsigned long long>(r.pages), r.depth);
-    if (!r.ok()) return 1;
-  }
-  return prompt.asked.empty() ? 0 : 1;
+  return check_files({"BUILD.NTX", "KEYS.NTX", "ADD.NTX", "ADDB.NTX"}) && prompt.asked.empty() ? 0 : 1;
 }

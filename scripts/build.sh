@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds one configuration: native (default), asan, or win.
-#   scripts/build.sh [native|asan|win]
+# Builds one configuration: native (default), asan, or win; with target
+# names, only those targets (and what they need).
+#   scripts/build.sh [native|asan|win] [TARGET...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 kind=${1:-native}
@@ -15,4 +16,6 @@ case "$kind" in
   *) echo "unknown build kind: $kind" >&2; exit 2 ;;
 esac
 cmake -S "$root" -B "$root/build/$kind" -G Ninja "${args[@]}" >/dev/null
-cmake --build "$root/build/$kind" -j"$(nproc)"
+targets=()
+if (($# > 1)); then targets=(--target "${@:2}"); fi
+cmake --build "$root/build/$kind" -j"$(nproc)" "${targets[@]}"

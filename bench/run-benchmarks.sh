@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# The preparation benchmark, side by side in one run:
+#   - one data folder of 99,999 customers (three index files, one keyed
+#     with HUNGKEY) and 20,000 partners prepared on the headless screen and
+#     on the real terminal (ncursesw in a detached 80x25 tmux session):
+#     wall and processor time, records per second, peak memory;
+#   - the same preparation on folders a tenth and ten times the size (peak
+#     memory against table size);
+#   - copying the folder's customer and partner table and index files with
+#     cp (with and without fsync), the input/output floor;
+#   - one index over one million keys, built from keys in memory and from a
+#     table, beside SQLite's CREATE INDEX over the same keys (ntx_bench).
+#
+#   bench/run-benchmarks.sh [--rounds N]      (best of N rounds, default 3)
+#
+# Installs what is missing, builds the native (RelWithDebInfo) programs it
+# needs, works in build/bench and writes the table to build/bench/results.md.
+# Wall times on a busy machine are upper bounds; processor times are the
+# figures to compare.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+rounds=3
+while (($#)); do
+  case "$1" in
+    --rounds) rounds=$2; shift 2 ;;
+    *) echo "usage: bench/run-benchmarks.sh [--rounds N]" >&2; exit 2 ;;
+  esac
+done
+
+"$root/scripts/install-deps.sh"
+"$root/scripts/build.sh" native mksample ntxcheck folder_bench ntx_bench
+build="$root/build/native"
+out="$root/build/bench"
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+unset DOSDRIVES
+sock="rzbench$$"
+cleanup() { tmux -L "$sock" kill-server 2>/dev/null || true; }
+trap cleanup EXIT
+rm -rf "$out"
+mkdir -p "$out"
+
+# A sample installation; its CEG1 folder is the one prepared.
+sample() {  # sample DIR CUSTOMERS PARTNERS
+  mkdir -p "$1/c:" "$1/d:"
+  (cd "$1/c:" && DOSDRIVES="$1" "$build/mksample" --customers "$2" --partners "$3")
+}
+echo "== writing the sample installations"
+sample "$out/sample" 99999 20000
+sample "$out/small" 9999 2000
+folder="$out/sample/c:/ORTEX/CEG1"
+# Ten times the folder: its customer and partner records repeated ten
+# times (mksample's customer codes stop at five digits); the old index
+# files only lend their keys, the preparation builds them anew.
+mkdir -p "$out/large/CEG1"
+cp "$folder"/* "$out/large/CEG1/"
+for t in I_TVEVO I_PARTN; do
+  python3 - "$folder/$t.DBF" "$out/large/CEG1/$t.DBF" 10 <<'PY'
+import struct, sys
+src, dst, times = sys.argv[1], sys.argv[2], int(sys.argv[3])
+data = open(src, 'rb').read()
+count, header, length = struct.unpack('<IHH', data[4:12])
+records = data[header:header + count * length]
+with open(dst, 'wb') as f:
+    f.write(data[:4] + struct.pack('<I', count * times) + data[8:header])
+    for _ in range(times):
+        f.write(records)
+    f.write(b'\x1a')
+PY
+done
+
+# The folder must be what the figures claim: three customer index files,
+# one of them keyed with HUNGKEY.
+keys=$(cd "$folder" && for f in I_TVEVO?.NTX; do DOSDRIVES="$out/sample" "$build/ntxcheck" \
+  "C:\\ORTEX\\CEG1\\$f" "C:\\ORTEX\\CEG1\\I_TVEVO.DBF"; done)
+if [ "$(echo "$keys" | grep -c '^ok:')" != 3 ] || ! echo "$keys" | grep -q 'HUNGKEY'; then
+  echo "the sample's customer indexes are not the expected three:"; echo "$keys"; exit 1
+fi
+
+# key=value lines of a figures file.
+figure() { sed -n "s/^$2=//p" "$1"; }
+
+echo "== preparation, headless"
+"$build/folder_bench" --headless --rounds "$rounds" --work "$out/headless" \
+  --figures "$out/headless.txt" "$folder"
+"$build/folder_bench" --headless --rounds 1 --work "$out/small-headless" \
+  --figures "$out/small.txt" "$out/small/c:/ORTEX/CEG1"
+"$build/folder_bench" --headless --rounds 1 --work "$out/large-headless" \
+  --figures "$out/large.txt" "$out/large/CEG1"
+
+echo "== preparation, terminal (tmux 80x25)"
+tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 \
+  "'$build/folder_bench' --terminal --rounds '$rounds' --work '$out/terminal' \
+     --figures '$out/terminal.txt' '$folder' 2>'$out/terminal.err';
+   echo \$? >'$out/terminal.rc'"
+for _ in $(seq 1200); do [ -s "$out/terminal.rc" ] && break; sleep 0.5; done
+if [ "$(cat "$out/terminal.rc" 2>/dev/null)" != 0 ]; then
+  echo "the terminal run failed: $(cat "$out/terminal.err" 2>/dev/null)"; exit 1
+fi
+sed -n 's/^# //p' "$out/terminal.txt"
+
+# Both screens must have produced the same tables and indexes, and every
+# index must match its table.
+for f in "$out/headless/c:/DATA/CEG1"/I_TVEVO* "$out/headless/c:/DATA/CEG1"/I_PARTN*; do
+  cmp -s "$f" "$out/terminal/c:/DATA/CEG1/$(basename "$f")" \
+    || { echo "headless and terminal results differ: $(basename "$f")"; exit 1; }
+done
+(cd "$out/headless/c:/DATA/CEG1" && for f in I_TVEVO?.NTX I_PARTN?.NTX; do
+  DOSDRIVES="$out/headless" "$build/ntxcheck" "C:\\DATA\\CEG1\\$f" "C:\\DATA\\CEG1\\${f%?.NTX}.DBF" >/dev/null \
+    || { echo "$f does not match its table"; exit 1; }
+done)
+
+echo "== copying the same table and index files with cp"
+shopt -s nullglob
+files=("$folder"/I_TVEVO*.DBF "$folder"/I_TVEVO*.NTX "$folder"/I_PARTN*.DBF "$folder"/I_PARTN*.NTX)
+shopt -u nullglob
+TIMEFORMAT='%R %U %S'
+best_cp() {  # best_cp [sync]: "wall cpu" of the best round
+  local best="" t
+  for _ in $(seq "$rounds"); do
+    rm -rf "$out/cp"; mkdir -p "$out/cp"
+    if [ "${1:-}" = sync ]; then
+      t=$( { time { cp "${files[@]}" "$out/cp/" && sync "$out/cp"/*; }; } 2>&1 )
+    else
+      t=$( { time cp "${files[@]}" "$out/cp/"; } 2>&1 )
+    fi
+    t=$(echo "$t" | awk '{ printf "%.3f %.3f", $1, $2 + $3 }')
+    if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { split(a, x, " "); split(b, y, " "); exit !(x[1] < y[1]) }'; then
+      best=$t
+    fi
+  done
+  echo "$best"
+}
+cp_plain=$(best_cp)
+cp_sync=$(best_cp sync)
+cp_bytes=$(du -cb "${files[@]}" | tail -1 | cut -f1)
+echo "cp of ${#files[@]} files, $cp_bytes bytes: $cp_plain (wall, cpu); with fsync: $cp_sync"
+
+echo "== one index over one million keys, and SQLite"
+"$build/ntx_bench" 1000000 --build-only | tee "$out/ntx.txt"
+ntx_wall=$(sed -n 's/^build: .* in \([0-9.]*\) s, cpu \([0-9.]*\) s.*/\1/p' "$out/ntx.txt")
+ntx_cpu=$(sed -n 's/^build: .* in \([0-9.]*\) s, cpu \([0-9.]*\) s.*/\2/p' "$out/ntx.txt")
+tab_wall=$(sed -n 's/^build from a table: .* in \([0-9.]*\) s, cpu \([0-9.]*\) s.*/\1/p' "$out/ntx.txt")
+tab_cpu=$(sed -n 's/^build from a table: .* in \([0-9.]*\) s, cpu \([0-9.]*\) s.*/\2/p' "$out/ntx.txt")
+sq_wall=$(sed -n 's/^sqlite CREATE INDEX .*: \([0-9.]*\) s, cpu \([0-9.]*\) s;.*/\1/p' "$out/ntx.txt")
+sq_cpu=$(sed -n 's/^sqlite CREATE INDEX .*: \([0-9.]*\) s, cpu \([0-9.]*\) s;.*/\2/p' "$out/ntx.txt")
+if [ -z "$sq_wall" ]; then echo "no SQLite figures"; exit 1; fi
+
+# ---- the table --------------------------------------------------------------
+h="$out/headless.txt" t="$out/terminal.txt" s="$out/small.txt" l="$out/large.txt"
+records=$(( $(figure "$h" customers) + $(figure "$h" partners) ))
+awk -v hw="$(figure "$h" wall_s)" -v hc="$(figure "$h" cpu_s)" -v hm="$(figure "$h" maxrss_mb)" \
+    -v tw="$(figure "$t" wall_s)" -v tc="$(figure "$t" cpu_s)" -v tm="$(figure "$t" maxrss_mb)" \
+    -v sw="$(figure "$s" wall_s)" -v sc="$(figure "$s" cpu_s)" -v sm="$(figure "$s" maxrss_mb)" \
+    -v lw="$(figure "$l" wall_s)" -v lc="$(figure "$l" cpu_s)" -v lm="$(figure "$l" maxrss_mb)" \
+    -v ln="$(( $(figure "$l" customers) + $(figure "$l" partners) ))" \
+    -v cus="$(figure "$h" customers)" -v par="$(figure "$h" partners)" -v n="$records" \
+    -v scus="$(figure "$s" customers)" -v spar="$(figure "$s" partners)" \
+    -v cp="$cp_plain" -v cps="$cp_sync" -v bytes="$cp_bytes" \
+    -v nw="$ntx_wall" -v nc="$ntx_cpu" -v bw="$tab_wall" -v bc="$tab_cpu" \
+    -v qw="$sq_wall" -v qc="$sq_cpu" -v rounds="$rounds" '
+function ok(c) { return c ? "met" : "MISSED" }
+BEGIN {
+  split(cp, c, " "); split(cps, cs, " ");
+  sn = scus + spar;
+  printf "Best of %d rounds; %d customers + %d partners = %d records.\n\n", rounds, cus, par, n
+  print "| What | Wall | CPU | Records/s (wall / CPU) | Peak memory | Ratio | Goal |"
+  print "|---|---|---|---|---|---|---|"
+  printf "| Folder prepared, headless | %.2f s | %.2f s | %.0f / %.0f | %.1f MB | | at most 3 s, 64 MB: %s |\n", \
+    hw, hc, n / hw, n / hc, hm, ok(hw <= 3 && hm <= 64)
+  printf "| Folder prepared, terminal (tmux 80x25) | %.2f s | %.2f s | %.0f / %.0f | %.1f MB | terminal/headless %.2f (CPU %.2f) | within 1.5x headless, 64 MB: %s |\n", \
+    tw, tc, n / tw, n / tc, tm, tw / hw, tc / hc, ok(tw <= 1.5 * hw && tm <= 64)
+  printf "| Folder a tenth the size (%d records), headless, 1 round | %.2f s | %.2f s | %.0f / %.0f | %.1f MB | | 64 MB: %s |\n", \
+    sn, sw, sc, sn / sw, sn / sc, sm, ok(sm <= 64)
+  printf "| Folder ten times the size (%d records), headless, 1 round | %.2f s | %.2f s | %.0f / %.0f | %.1f MB | | 64 MB: %s |\n", \
+    ln, lw, lc, ln / lw, ln / lc, lm, ok(lm <= 64)
+  printf "| cp of the same table and index files (%.1f MB) | %.3f s | %.3f s | | | preparation/cp %.0f |  |\n", \
+    bytes / 1048576, c[1], c[2], hw / c[1]
+  printf "| cp and fsync of them | %.3f s | %.3f s | | | preparation/(cp+fsync) %.0f |  |\n", \
+    cs[1], cs[2], hw / cs[1]
+  printf "| Index build, 1,000,000 keys of 30 bytes from memory | %.2f s | %.2f s | | | SQLite/this %.2f (CPU %.2f) | not slower than SQLite: %s |\n", \
+    nw, nc, qw / nw, qc / nc, ok(nw <= qw)
+  printf "| Index build from a 1,000,000-record table | %.2f s | %.2f s | | | SQLite/this %.2f (CPU %.2f) | not slower than SQLite: %s |\n", \
+    bw, bc, qw / bw, qc / bc, ok(bw <= qw)
+  printf "| SQLite CREATE INDEX over the same keys | %.2f s | %.2f s | | | | |\n", qw, qc
+}' | tee "$out/results.md"
+echo
+echo "Table written to $out/results.md"
