@@ -79,24 +79,50 @@ fi
 # key=value lines of a figures file.
 figure() { sed -n "s/^$2=//p" "$1"; }
 
-echo "== preparation, headless"
-"$build/folder_bench" --headless --rounds "$rounds" --work "$out/headless" \
-  --figures "$out/headless.txt" "$folder"
+# One round on the terminal: folder_bench in a detached 80x25 tmux session
+# (standard output is the screen there; the figures come from the file).
+terminal_round() {  # terminal_round FIGURES
+  rm -f "$out/terminal.rc"
+  tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 \
+    "'$build/folder_bench' --terminal --rounds 1 --work '$out/terminal' \
+       --figures '$1' '$folder' 2>'$out/terminal.err'; echo \$? >'$out/terminal.rc'"
+  for _ in $(seq 1200); do [ -s "$out/terminal.rc" ] && break; sleep 0.5; done
+  if [ "$(cat "$out/terminal.rc" 2>/dev/null)" != 0 ]; then
+    echo "the terminal run failed: $(cat "$out/terminal.err" 2>/dev/null)"; exit 1
+  fi
+}
+# The best wall and processor time and the highest peak memory of the
+# rounds' figure files, as one figures file.
+combine() {  # combine OUT FILE...
+  local target=$1; shift
+  { grep -h '^customers=\|^partners=\|^mode=' "$1"
+    echo "rounds=$#"
+    awk -F= '$1 == "wall_s" && (w == "" || $2 < w) { w = $2 }
+             $1 == "cpu_s" && (c == "" || $2 < c) { c = $2 }
+             $1 == "maxrss_mb" && $2 > m { m = $2 }
+             END { print "wall_s=" w; print "cpu_s=" c; print "maxrss_mb=" m }' "$@"
+  } >"$target"
+}
+
+# Headless and terminal rounds take turns, so that both see the same load
+# of a busy machine.
+echo "== preparation, headless and on the terminal (tmux 80x25), taking turns"
+for r in $(seq "$rounds"); do
+  "$build/folder_bench" --headless --rounds 1 --work "$out/headless" \
+    --figures "$out/headless-$r.txt" "$folder" >/dev/null
+  terminal_round "$out/terminal-$r.txt"
+  printf 'round %d: headless %.3f s wall, %.3f s cpu; terminal %.3f s wall, %.3f s cpu\n' "$r" \
+    "$(figure "$out/headless-$r.txt" wall_s)" "$(figure "$out/headless-$r.txt" cpu_s)" \
+    "$(figure "$out/terminal-$r.txt" wall_s)" "$(figure "$out/terminal-$r.txt" cpu_s)"
+done
+combine "$out/headless.txt" "$out/headless"-*.txt
+combine "$out/terminal.txt" "$out/terminal"-*.txt
+
+echo "== preparation, headless, on folders a tenth and ten times the size"
 "$build/folder_bench" --headless --rounds 1 --work "$out/small-headless" \
   --figures "$out/small.txt" "$out/small/c:/ORTEX/CEG1"
 "$build/folder_bench" --headless --rounds 1 --work "$out/large-headless" \
   --figures "$out/large.txt" "$out/large/CEG1"
-
-echo "== preparation, terminal (tmux 80x25)"
-tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 \
-  "'$build/folder_bench' --terminal --rounds '$rounds' --work '$out/terminal' \
-     --figures '$out/terminal.txt' '$folder' 2>'$out/terminal.err';
-   echo \$? >'$out/terminal.rc'"
-for _ in $(seq 1200); do [ -s "$out/terminal.rc" ] && break; sleep 0.5; done
-if [ "$(cat "$out/terminal.rc" 2>/dev/null)" != 0 ]; then
-  echo "the terminal run failed: $(cat "$out/terminal.err" 2>/dev/null)"; exit 1
-fi
-sed -n 's/^# //p' "$out/terminal.txt"
 
 # Both screens must have produced the same tables and indexes, and every
 # index must match its table.
@@ -165,10 +191,10 @@ BEGIN {
   printf "Best of %d rounds; %d customers + %d partners = %d records.\n\n", rounds, cus, par, n
   print "| What | Wall | CPU | Records/s (wall / CPU) | Peak memory | Ratio | Goal |"
   print "|---|---|---|---|---|---|---|"
-  printf "| Folder prepared, headless | %.2f s | %.2f s | %.0f / %.0f | %.1f MB | | at most 3 s, 64 MB: %s |\n", \
-    hw, hc, n / hw, n / hc, hm, ok(hw <= 3 && hm <= 64)
-  printf "| Folder prepared, terminal (tmux 80x25) | %.2f s | %.2f s | %.0f / %.0f | %.1f MB | terminal/headless %.2f (CPU %.2f) | within 1.5x headless, 64 MB: %s |\n", \
-    tw, tc, n / tw, n / tc, tm, tw / hw, tc / hc, ok(tw <= 1.5 * hw && tm <= 64)
+  printf "| Folder prepared, headless | %.2f s | %.2f s | %.0f / %.0f | %.1f MB | | at most 3 s: %s (CPU %s); 64 MB: %s |\n", \
+    hw, hc, n / hw, n / hc, hm, ok(hw <= 3), ok(hc <= 3), ok(hm <= 64)
+  printf "| Folder prepared, terminal (tmux 80x25) | %.2f s | %.2f s | %.0f / %.0f | %.1f MB | terminal/headless %.2f (CPU %.2f) | within 1.5x headless: %s (CPU %s); 64 MB: %s |\n", \
+    tw, tc, n / tw, n / tc, tm, tw / hw, tc / hc, ok(tw <= 1.5 * hw), ok(tc <= 1.5 * hc), ok(tm <= 64)
   printf "| Folder a tenth the size (%d records), headless, 1 round | %.2f s | %.2f s | %.0f / %.0f | %.1f MB | | 64 MB: %s |\n", \
     sn, sw, sc, sn / sw, sn / sc, sm, ok(sm <= 64)
   printf "| Folder ten times the size (%d records), headless, 1 round | %.2f s | %.2f s | %.0f / %.0f | %.1f MB | | 64 MB: %s |\n", \
@@ -178,9 +204,9 @@ BEGIN {
   printf "| cp and fsync of them | %.3f s | %.3f s | | | preparation/(cp+fsync) %.0f |  |\n", \
     cs[1], cs[2], hw / cs[1]
   printf "| Index build, 1,000,000 keys of 30 bytes from memory | %.2f s | %.2f s | | | SQLite/this %.2f (CPU %.2f) | not slower than SQLite: %s |\n", \
-    nw, nc, qw / nw, qc / nc, ok(nw <= qw)
+    nw, nc, qw / nw, qc / nc, ok(nw <= qw) " (CPU " ok(nc <= qc) ")"
   printf "| Index build from a 1,000,000-record table | %.2f s | %.2f s | | | SQLite/this %.2f (CPU %.2f) | not slower than SQLite: %s |\n", \
-    bw, bc, qw / bw, qc / bc, ok(bw <= qw)
+    bw, bc, qw / bw, qc / bc, ok(bw <= qw) " (CPU " ok(bc <= qc) ")"
   printf "| SQLite CREATE INDEX over the same keys | %.2f s | %.2f s | | | | |\n", qw, qc
 }' | tee "$out/results.md"
 echo
