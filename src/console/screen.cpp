@@ -119,6 +119,20 @@ void Screen::SETPOS(int row, int col) {
 
 void Screen::DEVOUT(std::string_view text) {
   std::lock_guard lock(mu_);
+  put_text(text);
+  changed();
+}
+
+void Screen::print_at(int row, int col, std::string_view text, int cursor_col) {
+  std::lock_guard lock(mu_);
+  row_ = row;
+  col_ = col;
+  put_text(text);
+  col_ = cursor_col;
+  changed();
+}
+
+void Screen::put_text(std::string_view text) {
   const int row = row_, start = col_;
   if (row >= 0 && row < kRows && start < kCols) {
     // Bytes left of column 0 are skipped; the first one past column 79 stops.
@@ -136,7 +150,6 @@ void Screen::DEVOUT(std::string_view text) {
   const long long end = static_cast<long long>(start) + static_cast<long long>(text.size());
   col_ = static_cast<int>(std::min<long long>(end, INT32_MAX));
   cursor_dirty_ = true;
-  changed();
 }
 
 void Screen::DEVOUT(const platform::Date& date) {

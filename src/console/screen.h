@@ -74,6 +74,10 @@ class Screen {
   void DEVOUT(std::string_view text);
   // Writes a date in the run's date format ("yyyy.mm.dd").
   void DEVOUT(const platform::Date& date);
+  // DEVPOS(row, col), DEVOUT(text), DEVPOS(row, cursor_col) as one change of
+  // the model: one lock and one device update request instead of three, for
+  // output that is written many thousand times a second (the splitter's echo).
+  void print_at(int row, int col, std::string_view text, int cursor_col);
   // Frame 2: the double-line frame without fill (1: single line); otherwise a
   // frame text of up to nine characters. The cursor ends at (top+1, left+1).
   void DISPBOX(int top, int left, int bottom, int right, std::string_view frame);
@@ -136,6 +140,8 @@ class Screen {
 
  private:
   void put(int row, int col, std::uint8_t ch, std::uint8_t attr);
+  // DEVOUT's change of the model. REQUIRES: mu_ held.
+  void put_text(std::string_view text);
   void touch(int top, int left, int bottom, int right);
   // Called with mu_ held at the end of each model-changing operation.
   void changed();

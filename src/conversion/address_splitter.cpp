@@ -20,9 +20,7 @@ void echo_at(console::Screen& screen, int col, std::string_view text, std::strin
   const int end = col + static_cast<int>(text.size());
   if (col <= kLastCol) {
     const std::size_t to_edge = static_cast<std::size_t>(kLastCol + 1 - col);
-    screen.DEVPOS(kEchoRow, col);
-    screen.DEVOUT(padded.substr(0, std::max(text.size(), to_edge)));
-    if (screen.COL() != end) screen.DEVPOS(kEchoRow, end);
+    screen.print_at(kEchoRow, col, padded.substr(0, std::max(text.size(), to_edge)), end);
   } else {
     // Past the edge the clear reaches column 79 only and the text shows nothing.
     screen.SCROLL(kEchoRow, col, kEchoRow, kLastCol);

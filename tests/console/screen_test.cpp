@@ -79,6 +79,42 @@ TEST_F(ScreenTest, DevoutPassesEveryByteAndUsesStandardColour) {
   }
 }
 
+// print_at is DEVPOS, DEVOUT, DEVPOS in one step: the same cells and cursor
+// wherever the text lands, clipped or not, and one change for an observer.
+TEST(ScreenPrintAtTest, LeavesWhatThePositionOutputPositionStepsLeave) {
+  struct Case {
+    int row, col;
+    std::string text;
+    int cursor_col;
+  };
+  const std::string long_text(100, 'x');
+  const std::vector<Case> cases = {
+      {22, 1, "Petofi utca 12", 15},   {22, 30, "=" + std::string(60, ' '), 31},
+      {22, 79, "abc", 82},             {22, 85, "beyond", 91},
+      {5, -3, "abcdef", 3},            {-1, 4, "off the top", 15},
+      {25, 4, "off the bottom", 18},   {0, 0, long_text, 100},
+      {10, 40, "", 40},                {10, 20, "cursor left behind", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text + " at " + std::to_string(c.row) + "," + std::to_string(c.col));
+    HeadlessDevice one_device, three_device;
+    Screen one(one_device), three(three_device);
+    for (Screen* s : {&one, &three}) {
+      for (int r = 0; r < Screen::kRows; ++r) s->write_attr(r, 0, std::string(80, '#'), 0x1E);
+      s->SETCOLOR("GR+/B");
+    }
+    int steps = 0;
+    one.set_observer([&](const Screen&) { ++steps; });
+    one.print_at(c.row, c.col, c.text, c.cursor_col);
+    three.DEVPOS(c.row, c.col);
+    three.DEVOUT(c.text);
+    three.DEVPOS(c.row, c.cursor_col);
+    EXPECT_EQ(one.SAVESCREEN(0, 0, 24, 79), three.SAVESCREEN(0, 0, 24, 79));
+    EXPECT_EQ(one.ROW(), three.ROW());
+    EXPECT_EQ(one.COL(), three.COL());
+    EXPECT_EQ(steps, 1);
+  }
+}
+
 TEST_F(ScreenTest, DevoutOfADateFillsTenColumns) {
   s.DEVPOS(1, 70);
   s.DEVOUT(platform::Date{2024, 1, 31});
