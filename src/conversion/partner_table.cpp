@@ -141,45 +141,36 @@ bool plan_indexes(driver::Run& run, std::string_view table,
 // only the user's own files stay behind.
 class Staged {
  public:
-  explicit Staged(Workspace& db) : db_(db) {}
+  // `indexes`: how many index files are staged beside the table.
+  Staged(Workspace& db, std::size_t indexes) : db_(db), indexes_(indexes) {}
   ~Staged() { discard(); }
   Staged(const Staged&) = delete;
   Staged& operator=(const Staged&) = delete;
 
   // The staged index file standing for the i-th listed one (the workspace
   // adds ".ntx").
-  std::string index(std::size_t i) {
-    std::string name = kTempTable + std::to_string(i + 1);
-    if (indexes_.size() <= i) indexes_.resize(i + 1);
-    indexes_[i] = name;
-    return name;
-  }
-  std::string index_path(std::size_t i) const { return in_default_dir(db_, indexes_[i] + ".ntx"); }
+  static std::string index_name(std::size_t i) { return kTempTable + std::to_string(i + 1); }
+  std::string index_path(std::size_t i) const { return in_default_dir(db_, index_name(i) + ".ntx"); }
   std::string table_path() const { return in_default_dir(db_, kTempFile); }
 
-  // Everything was put in place: nothing is left to erase.
-  void release() {
-    table_ = false;
-    indexes_.clear();
-  }
-
+  // Erases whatever staged file is still there (one put in place is not).
   void discard() noexcept {
     try {
       close_temp_area(db_);
     } catch (...) {
       // Closing failed on the way out: the file is erased all the same.
     }
-    if (table_ && platform::file_exists(table_path())) platform::erase_file(table_path());
-    for (std::size_t i = 0; i < indexes_.size(); ++i) {
-      if (!indexes_[i].empty() && platform::file_exists(index_path(i))) platform::erase_file(index_path(i));
-    }
-    release();
+    erase_if_there(table_path());
+    for (std::size_t i = 0; i < indexes_; ++i) erase_if_there(index_path(i));
   }
 
  private:
+  static void erase_if_there(const std::string& path) {
+    if (platform::file_exists(path)) platform::erase_file(path);
+  }
+
   Workspace& db_;
-  bool table_ = true;
-  std::vector<std::string> indexes_;
+  std::size_t indexes_;
 };
 
 // Puts a staged file in place of the user's one. A refusal is tried once
@@ -252,7 +243,7 @@ bool stage_indexes(driver::Run& run, std::string_view table, const std::vector<I
   Workspace& db = run.db;
   for (std::size_t i = 0; i < plans.size(); ++i) {
     const IndexPlan& plan = plans[i];
-    const std::string name = staged.index(i);
+    const std::string name = Staged::index_name(i);
     run.FTCMOZI(std::string(table) + ".DBF -> " + plan.file + " \xA3jra \x82p\xA1t\x82se (" +
                 plan.key + ")");
     db.ORDLISTCLEAR();
@@ -304,7 +295,7 @@ void extend(driver::Run& run, std::string_view table, const PartnerFields& field
   const auto unchanged = [&] {
     run.FTCMOZI(name + ".DBF strukt\xA3ra b\x8Bv\xA1t\x82se nem siker\x81lt, a t\xA0" "bla v\xA0ltozatlan!");
   };
-  Staged staged(db);
+  Staged staged(db, plans.size());
   if (!write_extended_copy(run, table, visible, fields)) {
     staged.discard();
     return unchanged();
@@ -338,7 +329,7 @@ void extend(driver::Run& run, std::string_view table, const PartnerFields& field
 void split_in_copy(driver::Run& run, std::string_view table, const PartnerFields& fields) {
   Workspace& db = run.db;
   const std::string name(table);
-  Staged staged(db);
+  Staged staged(db, 0);
   const bool split = [&] {
     if (platform::copy_file(in_default_dir(db, name + ".dbf"), staged.table_path()) != 0) return false;
     if (!open_exclusive(db, kTempTable)) return false;
