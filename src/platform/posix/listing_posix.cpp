@@ -6,21 +6,17 @@
 
 #include <memory>
 
-#include "platform/drives_internal.h"
+#include "platform/files_internal.h"
 #include "platform/posix/local_time.h"
 
 namespace rz::platform {
 
 std::vector<DirEntry> list_dir(std::string_view pattern, bool include_dirs) {
   std::vector<DirEntry> out;
-  std::string_view dir, mask;
-  detail::split_pattern(pattern, dir, mask);
-  if (mask.empty()) return out;
+  detail::HostPath hp;
+  std::string_view mask;
+  if (!detail::resolve_listing(pattern, hp, mask)) return out;
   const detail::WildcardMask match(mask);
-  std::string dir_path(dir);
-  if (dir_path.empty() || dir_path.back() == ':') dir_path += '.';
-  detail::HostPath hp = detail::resolve(dir_path);
-  if (hp.error != 0 || !hp.exists || !detail::os_is_dir(hp.host)) return out;
 
   std::unique_ptr<DIR, int (*)(DIR*)> d(opendir(hp.host.c_str()), closedir);
   if (!d) return out;

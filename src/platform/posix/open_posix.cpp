@@ -5,66 +5,42 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <cstdio>
-#include <random>
 
-#include "platform/drives_internal.h"
 #include "platform/fault_points.h"
+#include "platform/files_internal.h"
 #include "platform/posix/errno_map.h"
 #include "platform/posix/posix_file.h"
 
 namespace rz::platform {
-namespace {
 
-OpenResult failed(int error) {
-  OpenResult r;
-  r.error = error;
-  r.sharing_violation = error == kErrSharingViolation || error == kErrAccessDenied;
-  return r;
-}
-
-// A name for a temporary file: 8.3 form, hard to guess, different per call.
-std::string temp_name() {
-  static std::atomic<unsigned> counter{0};
-  static const unsigned seed = std::random_device{}();
-  unsigned v = (seed ^ static_cast<unsigned>(getpid()) * 2654435761u) + counter.fetch_add(1) * 40503u;
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "RZ%06X.TMP", v & 0xFFFFFFu);
-  return buf;
-}
-
-}  // namespace
+using detail::open_failed;
 
 OpenResult open_file(std::string_view path, Share share, Access access) {
-  if (detail::fault_hit(Fault::open)) return failed(detail::fault_error(Fault::open));
-  detail::HostPath hp = detail::resolve(path);
-  if (hp.error != 0) return failed(hp.error);
-  if (!hp.exists) return failed(kErrFileNotFound);
-  if (detail::os_is_dir(hp.host)) return failed(kErrAccessDenied);
+  if (detail::fault_hit(Fault::open)) return open_failed(detail::fault_error(Fault::open));
+  detail::HostPath hp;
+  if (int err = detail::resolve_file(path, hp); err != 0) return open_failed(err);
   int error = 0;
   int fd = detail::open_shared(hp.host, access == Access::read_only ? O_RDONLY : O_RDWR, share, error);
-  if (fd < 0) return failed(error);
+  if (fd < 0) return open_failed(error);
   OpenResult r;
   r.file = std::make_unique<detail::PosixFile>(fd, access == Access::read_only);
   return r;
 }
 
 OpenResult create_file(std::string_view path, Share share) {
-  if (detail::fault_hit(Fault::open)) return failed(detail::fault_error(Fault::open));
-  detail::HostPath hp = detail::resolve(path);
-  if (hp.error != 0) return failed(hp.error);
-  if (hp.abs.names.empty() || (hp.exists && detail::os_is_dir(hp.host))) return failed(kErrAccessDenied);
+  if (detail::fault_hit(Fault::open)) return open_failed(detail::fault_error(Fault::open));
+  detail::HostPath hp;
+  if (int err = detail::resolve_new_file(path, hp); err != 0) return open_failed(err);
   int error = 0;
   // Truncated only once the share lock is ours: a file another program
   // holds is refused untouched.
   int fd = detail::open_shared(hp.host, O_RDWR | O_CREAT, share, error);
-  if (fd < 0) return failed(error);
+  if (fd < 0) return open_failed(error);
   if (ftruncate(fd, 0) != 0) {
     int e = detail::windows_error(errno);
     ::close(fd);
-    return failed(e);
+    return open_failed(e);
   }
   OpenResult r;
   r.file = std::make_unique<detail::PosixFile>(fd, false);
@@ -83,16 +59,16 @@ TempFile create_temp_file(std::string_view dir) {
     const char* tmp = getenv("TMPDIR");
     host_dir = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
   } else {
-    detail::HostPath hp = detail::resolve(dir);
-    if (hp.error != 0 || !hp.exists || !detail::os_is_dir(hp.host)) {
-      t.error = hp.error != 0 ? hp.error : kErrPathNotFound;
+    detail::HostPath hp;
+    if (int err = detail::resolve_dir(dir, hp); err != 0) {
+      t.error = err;
       return t;
     }
     host_dir = hp.host;
     if (win_dir.back() != '\\' && win_dir.back() != '/' && win_dir.back() != ':') win_dir += '\\';
   }
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = temp_name();
+    std::string name = detail::temp_file_name();
     std::string host = host_dir + (host_dir.back() == '/' ? "" : "/") + name;
     // A named temporary file usually becomes a table or index in its folder:
     // it gets the ordinary permissions there. A nameless one stays private.

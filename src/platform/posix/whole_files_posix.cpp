@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <memory>
 
-#include "platform/drives_internal.h"
+#include "platform/files_internal.h"
 #include "platform/fault_points.h"
 #include "platform/posix/errno_map.h"
 #include "platform/posix/local_time.h"
@@ -35,30 +35,6 @@ std::string parent_of(const std::string& host) {
   return slash == 0 ? "/" : host.substr(0, slash);
 }
 
-// Resolves a path that must name an existing plain file.
-int existing_file(std::string_view path, detail::HostPath& hp) {
-  hp = detail::resolve(path);
-  if (hp.error != 0) return hp.error;
-  if (!hp.exists) return kErrFileNotFound;
-  if (detail::os_is_dir(hp.host)) return kErrAccessDenied;
-  return 0;
-}
-
-int read_host(const std::string& host, std::string& out) {
-  if (detail::fault_hit(Fault::open)) return detail::fault_error(Fault::open);
-  int error = 0;
-  Fd f{detail::open_shared(host, O_RDONLY, Share::shared, error)};
-  if (f.fd < 0) return error;
-  char buf[65536];
-  for (;;) {
-    ssize_t r = ::read(f.fd, buf, sizeof buf);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return detail::windows_error(errno);
-    if (r == 0) return 0;
-    out.append(buf, static_cast<std::size_t>(r));
-  }
-}
-
 // The renames below must not replace: rename(2) would, MoveFile does not.
 int rename_no_replace(const std::string& from, const std::string& to) {
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
@@ -73,19 +49,9 @@ int rename_no_replace(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-bool read_file(std::string_view path, std::string& out, int* error) {
-  out.clear();
-  detail::HostPath hp;
-  int err = existing_file(path, hp);
-  if (err == 0) err = read_host(hp.host, out);
-  if (err != 0) out.clear();
-  if (error != nullptr) *error = err;
-  return err == 0;
-}
-
 int erase_file(std::string_view path) {
   detail::HostPath hp;
-  int err = existing_file(path, hp);
+  int err = detail::resolve_file(path, hp);
   if (err != 0) return err;
   if (detail::held_elsewhere(hp.host)) return kErrSharingViolation;
   if (unlink(hp.host.c_str()) != 0) return detail::windows_error(errno);
@@ -95,7 +61,7 @@ int erase_file(std::string_view path) {
 int rename_file(std::string_view from, std::string_view to) {
   if (detail::fault_hit(Fault::rename)) return detail::fault_error(Fault::rename);
   detail::HostPath src;
-  int err = existing_file(from, src);
+  int err = detail::resolve_file(from, src);
   if (err == 0 && detail::os_is_dir(src.host)) err = kErrAccessDenied;
   if (err != 0) return err;
   detail::HostPath dst = detail::resolve(to);
@@ -124,7 +90,7 @@ int rename_file(std::string_view from, std::string_view to) {
 
 int copy_file(std::string_view from, std::string_view to) {
   detail::HostPath src;
-  int err = existing_file(from, src);
+  int err = detail::resolve_file(from, src);
   if (err != 0) return err;
   if (detail::fault_hit(Fault::open)) return detail::fault_error(Fault::open);
   Fd in{detail::open_shared(src.host, O_RDONLY, Share::shared, err)};
@@ -183,7 +149,7 @@ bool dir_exists(std::string_view path) {
 
 int replace_file(std::string_view replacement, std::string_view target) {
   detail::HostPath src;
-  int err = existing_file(replacement, src);
+  int err = detail::resolve_file(replacement, src);
   if (err != 0) return err;
   detail::HostPath dst = detail::resolve(target);
   if (dst.error != 0) return dst.error;

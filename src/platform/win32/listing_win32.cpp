@@ -2,21 +2,17 @@
 // Linux (not by the file system), so both builds list alike.
 #include <windows.h>
 
-#include "platform/drives_internal.h"
+#include "platform/files_internal.h"
 #include "platform/win32/win32_file.h"
 
 namespace rz::platform {
 
 std::vector<DirEntry> list_dir(std::string_view pattern, bool include_dirs) {
   std::vector<DirEntry> out;
-  std::string_view dir, mask;
-  detail::split_pattern(pattern, dir, mask);
-  if (mask.empty()) return out;
+  detail::HostPath hp;
+  std::string_view mask;
+  if (!detail::resolve_listing(pattern, hp, mask)) return out;
   const detail::WildcardMask match(mask);
-  std::string dir_path(dir);
-  if (dir_path.empty() || dir_path.back() == ':') dir_path += '.';
-  detail::HostPath hp = detail::resolve(dir_path);
-  if (hp.error != 0 || !hp.exists || !detail::os_is_dir(hp.host)) return out;
 
   std::string search = hp.host + (hp.host.back() == '\\' ? "*" : "\\*");
   WIN32_FIND_DATAA fd{};

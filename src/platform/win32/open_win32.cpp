@@ -1,60 +1,39 @@
 // Opening and creating the random-access files of tables and index files.
 #include <windows.h>
 
-#include <atomic>
-#include <cstdio>
-#include <random>
-
-#include "platform/drives_internal.h"
 #include "platform/fault_points.h"
+#include "platform/files_internal.h"
 #include "platform/win32/win32_file.h"
 
 namespace rz::platform {
 namespace {
 
-OpenResult failed(int error) {
-  OpenResult r;
-  r.error = error;
-  r.sharing_violation = error == kErrSharingViolation || error == kErrAccessDenied;
-  return r;
-}
-
 DWORD share_flags(Share share) { return share == Share::shared ? FILE_SHARE_READ | FILE_SHARE_WRITE : 0; }
-
-std::string temp_name() {
-  static std::atomic<unsigned> counter{0};
-  static const unsigned seed = std::random_device{}();
-  unsigned v = (seed ^ static_cast<unsigned>(GetCurrentProcessId()) * 2654435761u) + counter.fetch_add(1) * 40503u;
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "RZ%06X.TMP", v & 0xFFFFFFu);
-  return buf;
-}
 
 }  // namespace
 
+using detail::open_failed;
+
 OpenResult open_file(std::string_view path, Share share, Access access) {
-  if (detail::fault_hit(Fault::open)) return failed(detail::fault_error(Fault::open));
-  detail::HostPath hp = detail::resolve(path);
-  if (hp.error != 0) return failed(hp.error);
-  if (!hp.exists) return failed(kErrFileNotFound);
-  if (detail::os_is_dir(hp.host)) return failed(kErrAccessDenied);
+  if (detail::fault_hit(Fault::open)) return open_failed(detail::fault_error(Fault::open));
+  detail::HostPath hp;
+  if (int err = detail::resolve_file(path, hp); err != 0) return open_failed(err);
   DWORD want = access == Access::read_only ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
   HANDLE h = CreateFileA(hp.host.c_str(), want, share_flags(share), nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                          nullptr);
-  if (h == INVALID_HANDLE_VALUE) return failed(detail::last_error());
+  if (h == INVALID_HANDLE_VALUE) return open_failed(detail::last_error());
   OpenResult r;
   r.file = std::make_unique<detail::Win32File>(h);
   return r;
 }
 
 OpenResult create_file(std::string_view path, Share share) {
-  if (detail::fault_hit(Fault::open)) return failed(detail::fault_error(Fault::open));
-  detail::HostPath hp = detail::resolve(path);
-  if (hp.error != 0) return failed(hp.error);
-  if (hp.abs.names.empty() || (hp.exists && detail::os_is_dir(hp.host))) return failed(kErrAccessDenied);
+  if (detail::fault_hit(Fault::open)) return open_failed(detail::fault_error(Fault::open));
+  detail::HostPath hp;
+  if (int err = detail::resolve_new_file(path, hp); err != 0) return open_failed(err);
   HANDLE h = CreateFileA(hp.host.c_str(), GENERIC_READ | GENERIC_WRITE, share_flags(share), nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return failed(detail::last_error());
+  if (h == INVALID_HANDLE_VALUE) return open_failed(detail::last_error());
   OpenResult r;
   r.file = std::make_unique<detail::Win32File>(h);
   return r;
@@ -79,9 +58,9 @@ TempFile create_temp_file(std::string_view dir) {
     host_dir.assign(buf, n);
     flags = FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE;
   } else {
-    detail::HostPath hp = detail::resolve(dir);
-    if (hp.error != 0 || !hp.exists || !detail::os_is_dir(hp.host)) {
-      t.error = hp.error != 0 ? hp.error : kErrPathNotFound;
+    detail::HostPath hp;
+    if (int err = detail::resolve_dir(dir, hp); err != 0) {
+      t.error = err;
       return t;
     }
     host_dir = hp.host;
@@ -89,7 +68,7 @@ TempFile create_temp_file(std::string_view dir) {
   }
   if (host_dir.back() != '\\') host_dir += '\\';
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = temp_name();
+    std::string name = detail::temp_file_name();
     HANDLE h = CreateFileA((host_dir + name).c_str(), GENERIC_READ | GENERIC_WRITE,
                            dir.empty() ? FILE_SHARE_DELETE : 0, nullptr, CREATE_NEW, flags, nullptr);
     if (h == INVALID_HANDLE_VALUE) {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/drives_internal.h"
+#include "platform/files_internal.h"
 #include "platform/fault_points.h"
 #include "platform/win32/win32_file.h"
 
@@ -25,43 +25,11 @@ std::string parent_of(const std::string& host) {
   return slash == std::string::npos ? std::string(".") : host.substr(0, slash);
 }
 
-int existing_file(std::string_view path, detail::HostPath& hp) {
-  hp = detail::resolve(path);
-  if (hp.error != 0) return hp.error;
-  if (!hp.exists) return kErrFileNotFound;
-  if (detail::os_is_dir(hp.host)) return kErrAccessDenied;
-  return 0;
-}
-
-int read_host(const std::string& host, std::string& out) {
-  if (detail::fault_hit(Fault::open)) return detail::fault_error(Fault::open);
-  Handle f{CreateFileA(host.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                       FILE_ATTRIBUTE_NORMAL, nullptr)};
-  if (f.h == INVALID_HANDLE_VALUE) return detail::last_error();
-  char buf[65536];
-  for (;;) {
-    DWORD got = 0;
-    if (!ReadFile(f.h, buf, sizeof buf, &got, nullptr)) return detail::last_error();
-    if (got == 0) return 0;
-    out.append(buf, got);
-  }
-}
-
 }  // namespace
-
-bool read_file(std::string_view path, std::string& out, int* error) {
-  out.clear();
-  detail::HostPath hp;
-  int err = existing_file(path, hp);
-  if (err == 0) err = read_host(hp.host, out);
-  if (err != 0) out.clear();
-  if (error != nullptr) *error = err;
-  return err == 0;
-}
 
 int erase_file(std::string_view path) {
   detail::HostPath hp;
-  int err = existing_file(path, hp);
+  int err = detail::resolve_file(path, hp);
   if (err != 0) return err;
   return DeleteFileA(hp.host.c_str()) ? 0 : detail::last_error();
 }
@@ -69,7 +37,7 @@ int erase_file(std::string_view path) {
 int rename_file(std::string_view from, std::string_view to) {
   if (detail::fault_hit(Fault::rename)) return detail::fault_error(Fault::rename);
   detail::HostPath src;
-  int err = existing_file(from, src);
+  int err = detail::resolve_file(from, src);
   if (err != 0) return err;
   detail::HostPath dst = detail::resolve(to);
   if (dst.error != 0) return dst.error;
@@ -92,7 +60,7 @@ int rename_file(std::string_view from, std::string_view to) {
 
 int copy_file(std::string_view from, std::string_view to) {
   detail::HostPath src;
-  int err = existing_file(from, src);
+  int err = detail::resolve_file(from, src);
   if (err != 0) return err;
   if (detail::fault_hit(Fault::open)) return detail::fault_error(Fault::open);
   Handle in{CreateFileA(src.host.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
@@ -168,7 +136,7 @@ bool dir_exists(std::string_view path) {
 
 int replace_file(std::string_view replacement, std::string_view target) {
   detail::HostPath src;
-  int err = existing_file(replacement, src);
+  int err = detail::resolve_file(replacement, src);
   if (err != 0) return err;
   detail::HostPath dst = detail::resolve(target);
   if (dst.error != 0) return dst.error;

@@ -1,0 +1,62 @@
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <random>
+
+#include "platform/files_internal.h"
+#include "platform/windows_path.h"
+
+namespace rz::platform::detail {
+
+OpenResult open_failed(int error) {
+  OpenResult r;
+  r.error = error;
+  r.sharing_violation = error == kErrSharingViolation || error == kErrAccessDenied;
+  return r;
+}
+
+int resolve_file(std::string_view path, HostPath& hp) {
+  hp = resolve(path);
+  if (hp.error != 0) return hp.error;
+  if (!hp.exists) return kErrFileNotFound;
+  if (os_is_dir(hp.host)) return kErrAccessDenied;
+  return 0;
+}
+
+int resolve_new_file(std::string_view path, HostPath& hp) {
+  hp = resolve(path);
+  if (hp.error != 0) return hp.error;
+  if (hp.abs.names.empty() || (hp.exists && os_is_dir(hp.host))) return kErrAccessDenied;
+  return 0;
+}
+
+int resolve_dir(std::string_view path, HostPath& hp) {
+  hp = resolve(path);
+  if (hp.error != 0) return hp.error;
+  if (!hp.exists || !os_is_dir(hp.host)) return kErrPathNotFound;
+  return 0;
+}
+
+bool resolve_listing(std::string_view pattern, HostPath& dir, std::string_view& mask) {
+  std::string_view folder;
+  split_pattern(pattern, folder, mask);
+  if (mask.empty()) return false;
+  std::string dir_path(folder);
+  if (dir_path.empty() || dir_path.back() == ':') dir_path += '.';
+  return resolve_dir(dir_path, dir) == 0;
+}
+
+std::string temp_file_name() {
+  static std::atomic<unsigned> counter{0};
+  // Seeded once per process, so two programs draw different names.
+  static const unsigned seed =
+      (std::random_device{}() ^
+       static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())) *
+      2654435761u;
+  const unsigned v = seed + counter.fetch_add(1) * 40503u;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "RZ%06X.TMP", v & 0xFFFFFFu);
+  return buf;
+}
+
+}  // namespace rz::platform::detail

@@ -1,0 +1,37 @@
+// Internal to the platform implementations: the checks and names every file
+// operation makes the same way on both operating systems, before the
+// system's own call.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/drives_internal.h"
+#include "platform/fs.h"
+
+namespace rz::platform::detail {
+
+// A failed open; access denied counts as a sharing violation (another
+// program's hold shows as either).
+OpenResult open_failed(int error);
+
+// Resolves a path that must name an existing plain file. 0, or the path's
+// own error, 2 when it is missing, 5 when it is a directory.
+int resolve_file(std::string_view path, HostPath& hp);
+
+// Resolves a path a file may be created or replaced at. 0, or the path's
+// own error, 5 for a drive root or a directory.
+int resolve_new_file(std::string_view path, HostPath& hp);
+
+// Resolves an existing directory for temporary files. 0, or the path's own
+// error, 3 when it is missing or no directory.
+int resolve_dir(std::string_view path, HostPath& hp);
+
+// The folder and the name mask of a listing pattern ("C:\DATA\*.DBF"):
+// false when nothing can match (no mask, or no such folder).
+bool resolve_listing(std::string_view pattern, HostPath& dir, std::string_view& mask);
+
+// A name for a temporary file: 8.3 form, hard to guess, different per call.
+std::string temp_file_name();
+
+}  // namespace rz::platform::detail
