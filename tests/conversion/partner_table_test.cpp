@@ -19,10 +19,8 @@
 #include "support/cp852_text.h"
 #include "support/table_builder.h"
 #include "support/temp_drives.h"
-#include "tables/hungkey.h"
-#include "tables/keyexpr.h"
 #include "tables/ntx_check.h"
-#include "tables/ntx_key.h"
+#include "tables/ntx_table_check.h"
 #include "tables/workspace.h"
 
 namespace rz::conversion {
@@ -101,28 +99,11 @@ class PartnerTableTest : public ::testing::Test {
     auto opened = platform::open_file(at(file), platform::Share::shared, platform::Access::read_only);
     EXPECT_TRUE(opened.file) << file;
     if (!opened.file) return {};
-    const tables::NtxCheckResult shape = tables::check_ntx(*opened.file);
-    EXPECT_TRUE(shape.header_read);
-    const auto expr = tables::KeyExpr::compile(shape.header.key_text);
-    EXPECT_TRUE(expr) << shape.header.key_text;
-    if (!expr) return shape;
-    db_.DBSELECTAREA(0);
-    EXPECT_TRUE(db_.DBUSEAREA(false, table, "CHK", true, true));
-    tables::NtxCheckOptions options;
-    options.record_count = db_.LASTREC();
-    options.key_of = [&](std::uint32_t recno, std::string& key) {
-      db_.DBGOTO(recno);
-      const tables::Value v = expr->evaluate(*db_.context(), errors_);
-      tables::KeyFormat fmt;
-      tables::key_format_for(v, fmt);
-      fmt.length = shape.header.key_length;
-      fmt.decimals = shape.header.decimals;
-      return tables::encode_key(v, fmt, key);
-    };
-    const tables::NtxCheckResult full = tables::check_ntx(*opened.file, options);
-    db_.DBCLOSEAREA();
-    for (const std::string& p : full.problems) ADD_FAILURE() << file << ": " << p;
-    return full;
+    const tables::NtxTableCheck checked =
+        tables::check_ntx_with_table(*opened.file, db_, at(std::string(table) + ".DBF"));
+    EXPECT_EQ(checked.error, "") << file;
+    for (const std::string& p : checked.result.problems) ADD_FAILURE() << file << ": " << p;
+    return checked.result;
   }
 
   RawView table_view(std::string_view file) { return test::read_raw(drives_.read_file(at(file))); }

@@ -2,68 +2,20 @@
 // program (tests/helpers/hold_file.cpp) holds a file or a lock meanwhile.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <thread>
+#include <string>
 
 #include "platform/clock.h"
 #include "platform/fs.h"
+#include "support/hold_file_child.h"
 #include "support/temp_drives.h"
 
 namespace rz::platform {
 namespace {
 
-// Starts the helper in the background; wait() gives its exit status.
-class Helper {
- public:
-  Helper(const std::string& args, std::filesystem::path ready) : ready_(std::move(ready)) {
-    std::string self = program_path();
-    std::string dir = self.substr(0, self.find_last_of("\\/") + 1);
-#ifdef _WIN32
-    std::string cmd = dir + "hold_file.exe " + args;
-#else
-    std::string cmd = dir + "hold_file " + args;
-#endif
-    thread_ = std::thread([this, cmd] { status_ = std::system(cmd.c_str()); });
-  }
-  ~Helper() {
-    if (thread_.joinable()) thread_.join();
-  }
-  Helper(const Helper&) = delete;
-  Helper& operator=(const Helper&) = delete;
-
-  // True once the helper holds what it was asked to hold.
-  bool wait_ready() {
-    std::int64_t until = monotonic_ms() + 20000;
-    while (monotonic_ms() < until) {
-      if (std::filesystem::exists(ready_)) return true;
-      sleep_ms(10);
-    }
-    return false;
-  }
-  int wait() {
-    thread_.join();
-    return status_;
-  }
-
- private:
-  std::filesystem::path ready_;
-  std::thread thread_;
-  int status_ = -1;
-};
-
-std::string args(std::initializer_list<std::string> parts) {
-  std::string s;
-  for (const auto& p : parts) s += (s.empty() ? "" : " ") + p;
-  return s;
-}
-
 TEST(CrossProcess, AFileHeldExclusivelyElsewhereIsASharingViolation) {
   test::TempDrives drives("C", 'C', "\\DATA");
   drives.write_file("C:\\DATA\\I_SZAMF.DBF", "invoices");
-  auto ready = drives.base() / "ready";
-  Helper child(args({"open", drives.host("C:\\DATA\\I_SZAMF.DBF").string(), "exclusive", ready.string(), "1500"}),
-               ready);
+  test::HoldFileChild child({"open", drives.host("C:\\DATA\\I_SZAMF.DBF").string(), "exclusive"}, drives.base());
   ASSERT_TRUE(child.wait_ready());
   for (Share s : {Share::shared, Share::exclusive}) {
     OpenResult r = open_file("I_SZAMF.DBF", s, Access::read_only);
@@ -83,8 +35,7 @@ TEST(CrossProcess, AFileHeldExclusivelyElsewhereIsASharingViolation) {
 TEST(CrossProcess, SharedHoldersAdmitSharedOpensOnly) {
   test::TempDrives drives("C", 'C');
   drives.write_file("C:\\T.DBF", "x");
-  auto ready = drives.base() / "ready";
-  Helper child(args({"open", drives.host("C:\\T.DBF").string(), "shared", ready.string(), "1500"}), ready);
+  test::HoldFileChild child({"open", drives.host("C:\\T.DBF").string(), "shared"}, drives.base());
   ASSERT_TRUE(child.wait_ready());
   EXPECT_EQ(open_file("C:\\T.DBF", Share::exclusive, Access::read_write).error, kErrSharingViolation);
   EXPECT_TRUE(open_file("C:\\T.DBF", Share::shared, Access::read_only).file);
@@ -95,10 +46,9 @@ TEST(CrossProcess, AByteRangeLockWaitsUntilTheOtherProcessReleasesIt) {
   test::TempDrives drives("C", 'C');
   drives.write_file("C:\\I_SZAMFV.NTX", std::string(1024, '\0'));
   constexpr std::uint64_t kIndexLock = 1000000000;
-  auto ready = drives.base() / "ready";
-  Helper child(args({"lock", drives.host("C:\\I_SZAMFV.NTX").string(), std::to_string(kIndexLock), ready.string(),
-                     "800"}),
-               ready);
+  // Held for 0.8 s, then let go by the helper itself.
+  test::HoldFileChild child({"lock", drives.host("C:\\I_SZAMFV.NTX").string(), std::to_string(kIndexLock)},
+                            drives.base(), 800);
   OpenResult r = open_file("C:\\I_SZAMFV.NTX", Share::shared, Access::read_only);
   ASSERT_TRUE(r.file) << r.error;
   ASSERT_TRUE(child.wait_ready());

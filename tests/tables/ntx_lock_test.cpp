@@ -3,55 +3,14 @@
 // read of a shared index waits, and goes on once the lock is released.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <thread>
-
 #include "platform/clock.h"
 #include "platform/fs.h"
+#include "support/hold_file_child.h"
 #include "support/ntx_util.h"
 #include "support/temp_drives.h"
 
 namespace rz::tables {
 namespace {
-
-class Helper {
- public:
-  Helper(const std::string& args, std::filesystem::path ready) : ready_(std::move(ready)) {
-    const std::string self = platform::program_path();
-    const std::string dir = self.substr(0, self.find_last_of("\\/") + 1);
-#ifdef _WIN32
-    const std::string cmd = dir + "hold_file.exe " + args;
-#else
-    const std::string cmd = dir + "hold_file " + args;
-#endif
-    thread_ = std::thread([this, cmd] { status_ = std::system(cmd.c_str()); });
-  }
-  ~Helper() {
-    if (thread_.joinable()) thread_.join();
-  }
-  Helper(const Helper&) = delete;
-  Helper& operator=(const Helper&) = delete;
-
-  bool wait_ready() {
-    const std::int64_t until = platform::monotonic_ms() + 20000;
-    while (platform::monotonic_ms() < until) {
-      if (std::filesystem::exists(ready_)) return true;
-      platform::sleep_ms(10);
-    }
-    return false;
-  }
-  int wait() {
-    thread_.join();
-    return status_;
-  }
-
- private:
-  std::filesystem::path ready_;
-  std::thread thread_;
-  int status_ = -1;
-};
 
 TEST(NtxLock, ASharedReadWaitsForAnotherProcessesWriteLock) {
   test::TempDrives drives("C", 'C', "\\DATA");
@@ -69,10 +28,9 @@ TEST(NtxLock, ASharedReadWaitsForAnotherProcessesWriteLock) {
     b.finish();
     ix->close();
   }
-  const auto ready = drives.base() / "ready";
-  Helper child("lock " + drives.host("C:\\DATA\\I_TVEVO.NTX").string() + " 1000000000 " +
-                   ready.string() + " 1200",
-               ready);
+  // Held for 1.2 s, then let go by the helper itself.
+  test::HoldFileChild child({"lock", drives.host("C:\\DATA\\I_TVEVO.NTX").string(), "1000000000"},
+                            drives.base(), 1200);
   ASSERT_TRUE(child.wait_ready());
   const std::int64_t start = platform::monotonic_ms();
   auto ix = NtxIndex::open("C:\\DATA\\I_TVEVO.NTX", platform::Share::shared,
