@@ -46,6 +46,17 @@ bool ExternalSorter::less(const std::uint8_t* a, const std::uint8_t* b) const {
   return descending_ ? c > 0 : c < 0;
 }
 
+void ExternalSorter::fill_chunk(Reader& r) {
+  const std::size_t pairs = static_cast<std::size_t>(
+      std::min<std::uint64_t>(r.left_in_file, std::max<std::size_t>(1, kReadChunk / pair_size_)));
+  r.chunk.resize(pairs * pair_size_);
+  if (temp_.file->read_at(r.next_offset, r.chunk.data(), r.chunk.size()) != r.chunk.size())
+    ntx_internal_error("cannot read the temporary sort file");
+  r.next_offset += r.chunk.size();
+  r.left_in_file -= pairs;
+  r.pos = 0;
+}
+
 bool ExternalSorter::reader_after(std::size_t a, std::size_t b) const {
   const Reader& ra = *readers_[a];
   const Reader& rb = *readers_[b];
@@ -112,15 +123,7 @@ void ExternalSorter::finish() {
   heap_.clear();
   for (std::size_t i = 0; i < readers_.size(); ++i) {
     Reader& r = *readers_[i];
-    // Fill the first chunk; every run holds at least one pair.
-    const std::size_t pairs = static_cast<std::size_t>(
-        std::min<std::uint64_t>(r.left_in_file, std::max<std::size_t>(1, kReadChunk / pair_size_)));
-    r.chunk.resize(pairs * pair_size_);
-    if (temp_.file->read_at(r.next_offset, r.chunk.data(), r.chunk.size()) != r.chunk.size())
-      ntx_internal_error("cannot read the temporary sort file");
-    r.next_offset += r.chunk.size();
-    r.left_in_file -= pairs;
-    r.pos = 0;
+    fill_chunk(r);  // every run holds at least one pair
     heap_.push_back(i);
   }
   auto greater = [this](std::size_t a, std::size_t b) { return reader_after(a, b); };
@@ -150,14 +153,7 @@ bool ExternalSorter::next(std::string_view& key, std::uint32_t& recno) {
       heap_.pop_back();
       return true;
     }
-    const std::size_t pairs = static_cast<std::size_t>(
-        std::min<std::uint64_t>(r.left_in_file, std::max<std::size_t>(1, kReadChunk / pair_size_)));
-    r.chunk.resize(pairs * pair_size_);
-    if (temp_.file->read_at(r.next_offset, r.chunk.data(), r.chunk.size()) != r.chunk.size())
-      ntx_internal_error("cannot read the temporary sort file");
-    r.next_offset += r.chunk.size();
-    r.left_in_file -= pairs;
-    r.pos = 0;
+    fill_chunk(r);
   }
   std::push_heap(heap_.begin(), heap_.end(), greater);
   return true;

@@ -52,6 +52,8 @@ class ExternalSorter {
   bool less(const std::uint8_t* a, const std::uint8_t* b) const;
   // Heap order of two readers: by their current key, the earlier run first.
   bool reader_after(std::size_t a, std::size_t b) const;
+  // Reads a reader's next chunk of its run from the temporary file.
+  void fill_chunk(Reader& r);
 
   std::size_t key_length_;
   std::size_t pair_size_;
