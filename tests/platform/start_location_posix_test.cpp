@@ -68,6 +68,17 @@ TEST_F(StartLocation, TakesTheDeepestDriveWhenSeveralHoldIt) {
   EXPECT_EQ(current_dir('E'), "CEG1");
 }
 
+TEST_F(StartLocation, TakesAccentedFolderNamesInCodePage852) {
+  const fs::path dir = base_ / "d" / fs::path(u8"CÉGEK") / fs::path(u8"ÁRVÍZ");
+  fs::create_directories(dir);
+  fs::current_path(dir);
+  std::string error;
+  ASSERT_TRUE(init(error)) << error;
+  EXPECT_EQ(current_drive(), 'D');
+  EXPECT_EQ(current_dir('D'), "C\x90GEK\\\xB5RV\xD6Z");  // CÉGEK\ÁRVÍZ
+  EXPECT_TRUE(dir_exists("."));
+}
+
 TEST_F(StartLocation, RefusesAWorkingDirectoryOnNoDrive) {
   fs::current_path(base_ / "outside");
   std::string error;

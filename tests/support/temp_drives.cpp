@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/cp852.h"
 #include "platform/fs.h"
 #include "platform/testing.h"
 
@@ -23,6 +24,12 @@ std::filesystem::path fresh_folder() {
     if (std::filesystem::create_directory(p)) return p;
   }
   throw std::runtime_error("cannot create a temporary folder in " + tmp.string());
+}
+
+// The host form of a name in code page 852, as the platform stores it.
+std::filesystem::path host_name(const std::string& name) {
+  const std::string utf8 = platform::cp852_to_utf8(name);
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
 }  // namespace
@@ -55,18 +62,18 @@ std::filesystem::path TempDrives::host(std::string_view path) const {
     std::string cur = platform::current_dir(drive);
     std::stringstream ss(cur);
     for (std::string name; std::getline(ss, name, '\\');)
-      if (!name.empty()) p /= name;
+      if (!name.empty()) p /= host_name(name);
   }
   std::string name;
   for (char c : rest) {
     if (c == '\\' || c == '/') {
-      if (!name.empty()) p /= name;
+      if (!name.empty()) p /= host_name(name);
       name.clear();
     } else {
       name += c;
     }
   }
-  if (!name.empty()) p /= name;
+  if (!name.empty()) p /= host_name(name);
   return p;
 }
 

@@ -29,8 +29,9 @@ class TempDrives {
   // The host folder of a drive of this fixture.
   std::filesystem::path root(char letter) const;
   // The host path of a Windows path on these drives, names taken as given
-  // (a path without drive is on the current drive; relative ones are taken
-  // against the platform's current directory of that drive).
+  // in code page 852 and stored as the host spells them (a path without
+  // drive is on the current drive; relative ones are taken against the
+  // platform's current directory of that drive).
   std::filesystem::path host(std::string_view path) const;
 
   // Creates a directory and its parents.

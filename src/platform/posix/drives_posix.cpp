@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/drives_internal.h"
+#include "platform/posix/host_names.h"
 
 namespace rz::platform::detail {
 namespace {
@@ -29,12 +30,13 @@ bool entry_exists(const std::string& host) {
   return lstat(host.c_str(), &st) == 0;
 }
 
-// The entry of `dir` whose name equals `name` without regard to case.
+// The entry of `dir` whose name equals `name` (code page 852) without regard
+// to case.
 bool find_folded(const std::string& dir, const std::string& name, std::string& found) {
   std::unique_ptr<DIR, int (*)(DIR*)> d(opendir(dir.c_str()), closedir);
   if (!d) return false;
   while (dirent* e = readdir(d.get())) {
-    if (names_equal(e->d_name, name)) {
+    if (names_equal(name_of_host(e->d_name), name)) {
       found = e->d_name;
       return true;
     }
@@ -74,7 +76,7 @@ int os_walk(const std::string& root, const std::vector<std::string>& names, std:
   exists = true;
   for (std::size_t i = 0; i < names.size(); ++i) {
     bool last = i + 1 == names.size();
-    std::string next = join(cur, names[i]);
+    std::string next = join(cur, host_name(names[i]));
     if (!entry_exists(next)) {
       std::string found;
       if (find_folded(cur, names[i], found)) {
@@ -112,10 +114,7 @@ bool os_start_location(char& drive, std::string& dir, std::string& error) {
       found = true;
       best_len = real.size();
       drive = l;
-      std::string rest = real == "/" ? cwd.substr(1) : cwd.substr(std::min(cwd.size(), real.size() + 1));
-      for (char& c : rest)
-        if (c == '/') c = '\\';
-      dir = rest;
+      dir = names_of_host_path(real == "/" ? cwd.substr(1) : cwd.substr(std::min(cwd.size(), real.size() + 1)));
     }
   }
   if (!found) {

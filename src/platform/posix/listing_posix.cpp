@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/files_internal.h"
+#include "platform/posix/host_names.h"
 #include "platform/posix/local_time.h"
 
 namespace rz::platform {
@@ -22,15 +23,15 @@ std::vector<DirEntry> list_dir(std::string_view pattern, bool include_dirs) {
   if (!d) return out;
   std::string base = hp.host.back() == '/' ? hp.host : hp.host + "/";
   while (dirent* e = readdir(d.get())) {
-    std::string_view name = e->d_name;
-    if (name.empty() || name.front() == '.') continue;
+    if (e->d_name[0] == '\0' || e->d_name[0] == '.') continue;
+    std::string name = detail::name_of_host(e->d_name);
     if (!match.matches(name)) continue;
     struct stat st {};
     if (stat((base + e->d_name).c_str(), &st) != 0) continue;
     bool is_dir = S_ISDIR(st.st_mode);
     if (!(S_ISREG(st.st_mode) || (is_dir && include_dirs))) continue;
     DirEntry entry;
-    entry.name = std::string(name);
+    entry.name = std::move(name);
     entry.is_dir = is_dir;
     entry.size = is_dir ? 0 : static_cast<std::uint64_t>(st.st_size);
     LocalTime lt = detail::local_time_of(static_cast<std::int64_t>(st.st_mtim.tv_sec));

@@ -27,7 +27,7 @@
 #include <string>
 
 #include "platform/console_device.h"
-#include "platform/posix/terminal_device_cp852.h"
+#include "platform/cp852.h"
 
 namespace rz::platform {
 
@@ -136,7 +136,7 @@ class TerminalDevice final : public ConsoleDevice {
       int n = 0;
       for (int c = left; c <= right && c < COLS && n < 256; ++c, ++n) {
         const Cell& cell = cells[(r - top) * w + (c - left)];
-        wchar_t wc[2] = {static_cast<wchar_t>(cp852_to_unicode(cell.ch)), 0};
+        wchar_t wc[2] = {static_cast<wchar_t>(cp852_glyph(cell.ch)), 0};
         if (wcwidth(wc[0]) != 1) wc[0] = L'?';
         attr_t a = A_NORMAL;
         const short pair = pair_of(cell.attr, a);

@@ -13,6 +13,7 @@
 #include "platform/files_internal.h"
 #include "platform/fault_points.h"
 #include "platform/posix/errno_map.h"
+#include "platform/posix/host_names.h"
 #include "platform/posix/local_time.h"
 #include "platform/posix/posix_file.h"
 
@@ -47,6 +48,18 @@ int rename_no_replace(const std::string& from, const std::string& to) {
   return 0;
 }
 
+// The names of a host path ("/opt/x" gives "opt", "x").
+std::vector<std::string> split_host_path(std::string_view path) {
+  std::vector<std::string> names;
+  while (!path.empty()) {
+    const std::size_t slash = path.find('/');
+    if (slash != 0) names.emplace_back(path.substr(0, slash));
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  return names;
+}
+
 }  // namespace
 
 int erase_file(std::string_view path) {
@@ -71,7 +84,7 @@ int rename_file(std::string_view from, std::string_view to) {
   if (dst.exists) {
     if (dst.host != src.host) return kErrAlreadyExists;
     // The same file under another letter case: the new name is taken as given.
-    target = parent_of(dst.host) + "/" + dst.abs.names.back();
+    target = parent_of(dst.host) + "/" + detail::host_name(dst.abs.names.back());
     if (target == src.host) return 0;
   }
   if (detail::held_elsewhere(src.host)) return kErrSharingViolation;
@@ -173,7 +186,10 @@ bool file_time(std::string_view path, Date& date, int& hour, int& minute, int& s
   detail::HostPath hp = detail::resolve(path);
   std::string host = hp.error == 0 && hp.exists ? hp.host : std::string();
   // The program's own path may lie outside every drive (program_path).
-  if (host.empty() && !path.empty() && path.front() == '/') host = std::string(path);
+  if (host.empty() && !path.empty() && path.front() == '/') {
+    bool exists = false;
+    if (detail::os_walk("/", split_host_path(path), host, exists) != 0 || !exists) host.clear();
+  }
   struct stat st {};
   if (host.empty() || stat(host.c_str(), &st) != 0) return false;
   LocalTime lt = detail::local_time_of(static_cast<std::int64_t>(st.st_mtim.tv_sec));
@@ -189,9 +205,12 @@ std::string program_path() {
   ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
   if (n <= 0) return {};
   std::string host(buf, static_cast<std::size_t>(n));
-  // As a Windows path when the program lies on a drive.
+  // As a Windows path when the program lies on a drive; otherwise the host
+  // path with its names in code page 852.
   std::size_t best = 0;
-  std::string result = host;
+  std::string result = "/" + detail::names_of_host_path(host.substr(1));
+  for (char& c : result)
+    if (c == '\\') c = '/';
   for (char l = 'C'; l <= 'Z'; ++l) {
     std::string root;
     if (!detail::drive_root(l, root)) continue;
@@ -202,10 +221,7 @@ std::string program_path() {
     bool inside = r == "/" || (host.size() > r.size() && host.compare(0, r.size(), r) == 0 && host[r.size()] == '/');
     if (!inside || (best != 0 && r.size() <= best)) continue;
     best = r.size();
-    std::string rest = r == "/" ? host.substr(1) : host.substr(r.size() + 1);
-    for (char& c : rest)
-      if (c == '/') c = '\\';
-    result = std::string(1, l) + ":\\" + rest;
+    result = std::string(1, l) + ":\\" + detail::names_of_host_path(r == "/" ? host.substr(1) : host.substr(r.size() + 1));
   }
   return result;
 }

@@ -3,17 +3,18 @@
 #include <windows.h>
 
 #include "platform/drives_internal.h"
+#include "platform/win32/names_win32.h"
 
 namespace rz::platform::detail {
 
 bool os_is_dir(const std::string& host) {
-  DWORD a = GetFileAttributesA(host.c_str());
+  DWORD a = GetFileAttributesW(wide(host).c_str());
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 bool os_drive_root(char letter, std::string& root) {
   std::string r = std::string(1, letter) + ":\\";
-  UINT type = GetDriveTypeA(r.c_str());
+  UINT type = GetDriveTypeW(wide(r).c_str());
   if (type == DRIVE_NO_ROOT_DIR || type == DRIVE_UNKNOWN) return false;
   root = r;
   return true;
@@ -27,20 +28,24 @@ int os_walk(const std::string& root, const std::vector<std::string>& names, std:
     if (!path.empty() && path.back() != '\\') path += '\\';
     path += names[i];
   }
-  exists = GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  exists = GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
   if (!exists && !names.empty() && !os_is_dir(parent)) return 3;
   host = path;
   return 0;
 }
 
 bool os_start_location(char& drive, std::string& dir, std::string& error) {
-  char buf[MAX_PATH + 1];
-  DWORD n = GetCurrentDirectoryA(sizeof buf, buf);
+  wchar_t buf[MAX_PATH + 1];
+  DWORD n = GetCurrentDirectoryW(MAX_PATH + 1, buf);
   if (n == 0 || n > MAX_PATH) {
     error = "The current directory cannot be read.";
     return false;
   }
-  std::string cwd(buf, n);
+  std::string cwd;
+  if (!narrow(std::wstring_view(buf, n), cwd)) {
+    error = "The current directory " + cwd + " has a name outside code page 852.";
+    return false;
+  }
   if (cwd.size() < 3 || cwd[1] != ':' || cwd[2] != '\\') {
     error = "The current directory " + cwd + " lies on no drive.";
     return false;
@@ -53,6 +58,6 @@ bool os_start_location(char& drive, std::string& dir, std::string& error) {
   return true;
 }
 
-void os_set_process_dir(const std::string& host) { SetCurrentDirectoryA(host.c_str()); }
+void os_set_process_dir(const std::string& host) { SetCurrentDirectoryW(wide(host).c_str()); }
 
 }  // namespace rz::platform::detail

@@ -4,6 +4,7 @@
 
 #include "platform/files_internal.h"
 #include "platform/win32/win32_file.h"
+#include "platform/win32/names_win32.h"
 
 namespace rz::platform {
 
@@ -15,23 +16,25 @@ std::vector<DirEntry> list_dir(std::string_view pattern, bool include_dirs) {
   const detail::WildcardMask match(mask);
 
   std::string search = hp.host + (hp.host.back() == '\\' ? "*" : "\\*");
-  WIN32_FIND_DATAA fd{};
-  HANDLE h = FindFirstFileA(search.c_str(), &fd);
+  WIN32_FIND_DATAW fd{};
+  HANDLE h = FindFirstFileW(detail::wide(search).c_str(), &fd);
   if (h == INVALID_HANDLE_VALUE) return out;
   do {
-    std::string_view name = fd.cFileName;
+    std::string name;
+    // A name the code page cannot spell cannot be named by the system either.
+    if (!detail::narrow(fd.cFileName, name)) continue;
     if (name == "." || name == "..") continue;
     if ((fd.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0) continue;
     bool is_dir = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     if (is_dir && !include_dirs) continue;
     if (!match.matches(name)) continue;
     DirEntry e;
-    e.name = std::string(name);
+    e.name = std::move(name);
     e.is_dir = is_dir;
     e.size = is_dir ? 0 : (static_cast<std::uint64_t>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
     detail::local_time_of(fd.ftLastWriteTime, e.date, e.hour, e.minute, e.second);
     out.push_back(std::move(e));
-  } while (FindNextFileA(h, &fd));
+  } while (FindNextFileW(h, &fd));
   FindClose(h);
   return out;
 }

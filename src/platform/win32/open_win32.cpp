@@ -4,6 +4,7 @@
 #include "platform/fault_points.h"
 #include "platform/files_internal.h"
 #include "platform/win32/win32_file.h"
+#include "platform/win32/names_win32.h"
 
 namespace rz::platform {
 namespace {
@@ -19,7 +20,7 @@ OpenResult open_file(std::string_view path, Share share, Access access) {
   detail::HostPath hp;
   if (int err = detail::resolve_file(path, hp); err != 0) return open_failed(err);
   DWORD want = access == Access::read_only ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
-  HANDLE h = CreateFileA(hp.host.c_str(), want, share_flags(share), nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+  HANDLE h = CreateFileW(detail::wide(hp.host).c_str(), want, share_flags(share), nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                          nullptr);
   if (h == INVALID_HANDLE_VALUE) return open_failed(detail::last_error());
   OpenResult r;
@@ -31,7 +32,7 @@ OpenResult create_file(std::string_view path, Share share) {
   if (detail::fault_hit(Fault::open)) return open_failed(detail::fault_error(Fault::open));
   detail::HostPath hp;
   if (int err = detail::resolve_new_file(path, hp); err != 0) return open_failed(err);
-  HANDLE h = CreateFileA(hp.host.c_str(), GENERIC_READ | GENERIC_WRITE, share_flags(share), nullptr, CREATE_ALWAYS,
+  HANDLE h = CreateFileW(detail::wide(hp.host).c_str(), GENERIC_READ | GENERIC_WRITE, share_flags(share), nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return open_failed(detail::last_error());
   OpenResult r;
@@ -45,12 +46,12 @@ TempFile create_temp_file(std::string_view dir) {
     t.error = detail::fault_error(Fault::open);
     return t;
   }
-  std::string host_dir;
+  std::wstring host_dir;
   std::string win_dir(dir);
   DWORD flags = FILE_ATTRIBUTE_NORMAL;
   if (dir.empty()) {
-    char buf[MAX_PATH + 1];
-    DWORD n = GetTempPathA(sizeof buf, buf);
+    wchar_t buf[MAX_PATH + 1];
+    DWORD n = GetTempPathW(MAX_PATH + 1, buf);
     if (n == 0 || n > MAX_PATH) {
       t.error = detail::last_error();
       return t;
@@ -63,13 +64,13 @@ TempFile create_temp_file(std::string_view dir) {
       t.error = err;
       return t;
     }
-    host_dir = hp.host;
+    host_dir = detail::wide(hp.host);
     if (win_dir.back() != '\\' && win_dir.back() != '/' && win_dir.back() != ':') win_dir += '\\';
   }
-  if (host_dir.back() != '\\') host_dir += '\\';
+  if (host_dir.back() != L'\\') host_dir += L'\\';
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = detail::temp_file_name();
-    HANDLE h = CreateFileA((host_dir + name).c_str(), GENERIC_READ | GENERIC_WRITE,
+    HANDLE h = CreateFileW((host_dir + detail::wide(name)).c_str(), GENERIC_READ | GENERIC_WRITE,
                            dir.empty() ? FILE_SHARE_DELETE : 0, nullptr, CREATE_NEW, flags, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
       DWORD e = GetLastError();

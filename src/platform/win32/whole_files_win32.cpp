@@ -7,6 +7,7 @@
 #include "platform/files_internal.h"
 #include "platform/fault_points.h"
 #include "platform/win32/win32_file.h"
+#include "platform/win32/names_win32.h"
 
 namespace rz::platform {
 namespace {
@@ -31,7 +32,7 @@ int erase_file(std::string_view path) {
   detail::HostPath hp;
   int err = detail::resolve_file(path, hp);
   if (err != 0) return err;
-  return DeleteFileA(hp.host.c_str()) ? 0 : detail::last_error();
+  return DeleteFileW(detail::wide(hp.host).c_str()) ? 0 : detail::last_error();
 }
 
 int rename_file(std::string_view from, std::string_view to) {
@@ -47,15 +48,17 @@ int rename_file(std::string_view from, std::string_view to) {
     // one step, so go through a passing name.
     if (dst.host == src.host) return 0;
     std::string passing = src.host + ".~rz" + std::to_string(GetCurrentProcessId());
-    if (!MoveFileExA(src.host.c_str(), passing.c_str(), 0)) return detail::last_error();
-    if (!MoveFileExA(passing.c_str(), dst.host.c_str(), 0)) {
+    if (!MoveFileExW(detail::wide(src.host).c_str(), detail::wide(passing).c_str(), 0)) return detail::last_error();
+    if (!MoveFileExW(detail::wide(passing).c_str(), detail::wide(dst.host).c_str(), 0)) {
       int e = detail::last_error();
-      MoveFileExA(passing.c_str(), src.host.c_str(), 0);
+      MoveFileExW(detail::wide(passing).c_str(), detail::wide(src.host).c_str(), 0);
       return e;
     }
     return 0;
   }
-  return MoveFileExA(src.host.c_str(), dst.host.c_str(), MOVEFILE_COPY_ALLOWED) ? 0 : detail::last_error();
+  return MoveFileExW(detail::wide(src.host).c_str(), detail::wide(dst.host).c_str(), MOVEFILE_COPY_ALLOWED)
+             ? 0
+             : detail::last_error();
 }
 
 int copy_file(std::string_view from, std::string_view to) {
@@ -63,7 +66,7 @@ int copy_file(std::string_view from, std::string_view to) {
   int err = detail::resolve_file(from, src);
   if (err != 0) return err;
   if (detail::fault_hit(Fault::open)) return detail::fault_error(Fault::open);
-  Handle in{CreateFileA(src.host.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+  Handle in{CreateFileW(detail::wide(src.host).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr)};
   if (in.h == INVALID_HANDLE_VALUE) return detail::last_error();
   FILETIME written{};
@@ -75,7 +78,7 @@ int copy_file(std::string_view from, std::string_view to) {
   if (dst.exists) {
     // The target must be free to be replaced: a held target fails now,
     // before anything is written.
-    Handle probe{CreateFileA(dst.host.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+    Handle probe{CreateFileW(detail::wide(dst.host).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                              nullptr)};
     if (probe.h == INVALID_HANDLE_VALUE) return detail::last_error();
   }
@@ -88,14 +91,14 @@ int copy_file(std::string_view from, std::string_view to) {
   for (int attempt = 0; attempt < 100 && f.h == INVALID_HANDLE_VALUE; ++attempt) {
     tmp = parent_of(dst.host) + "\\~rzcopy" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(attempt) +
           ".tmp";
-    f.h = CreateFileA(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    f.h = CreateFileW(detail::wide(tmp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f.h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return detail::last_error();
   }
   if (f.h == INVALID_HANDLE_VALUE) return kErrFileExists;
   auto discard = [&](int e) {
     CloseHandle(f.h);
     f.h = INVALID_HANDLE_VALUE;
-    DeleteFileA(tmp.c_str());
+    DeleteFileW(detail::wide(tmp).c_str());
     return e;
   };
   // Streamed in blocks: a table of any size is copied in bounded memory.
@@ -113,12 +116,13 @@ int copy_file(std::string_view from, std::string_view to) {
   CloseHandle(f.h);
   f.h = INVALID_HANDLE_VALUE;
   if (detail::fault_hit(Fault::rename)) {
-    DeleteFileA(tmp.c_str());
+    DeleteFileW(detail::wide(tmp).c_str());
     return detail::fault_error(Fault::rename);
   }
-  if (!MoveFileExA(tmp.c_str(), dst.host.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (!MoveFileExW(detail::wide(tmp).c_str(), detail::wide(dst.host).c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     int e = detail::last_error();
-    DeleteFileA(tmp.c_str());
+    DeleteFileW(detail::wide(tmp).c_str());
     return e;
   }
   return 0;
@@ -145,13 +149,14 @@ int replace_file(std::string_view replacement, std::string_view target) {
   {
     // The new contents reach the disk before the name does.
     if (detail::fault_hit(Fault::flush)) return detail::fault_error(Fault::flush);
-    Handle f{CreateFileA(src.host.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    Handle f{CreateFileW(detail::wide(src.host).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr)};
     if (f.h == INVALID_HANDLE_VALUE) return detail::last_error();
     if (!FlushFileBuffers(f.h)) return detail::last_error();
   }
   if (detail::fault_hit(Fault::rename)) return detail::fault_error(Fault::rename);
-  if (!MoveFileExA(src.host.c_str(), dst.host.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+  if (!MoveFileExW(detail::wide(src.host).c_str(), detail::wide(dst.host).c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return detail::last_error();
   return 0;
 }
@@ -160,16 +165,18 @@ bool file_time(std::string_view path, Date& date, int& hour, int& minute, int& s
   detail::HostPath hp = detail::resolve(path);
   if (hp.error != 0 || !hp.exists) return false;
   WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExA(hp.host.c_str(), GetFileExInfoStandard, &data)) return false;
+  if (!GetFileAttributesExW(detail::wide(hp.host).c_str(), GetFileExInfoStandard, &data)) return false;
   detail::local_time_of(data.ftLastWriteTime, date, hour, minute, second);
   return !date.empty();
 }
 
 std::string program_path() {
-  char buf[MAX_PATH + 1];
-  DWORD n = GetModuleFileNameA(nullptr, buf, sizeof buf);
+  wchar_t buf[MAX_PATH + 1];
+  DWORD n = GetModuleFileNameW(nullptr, buf, MAX_PATH + 1);
   if (n == 0 || n > MAX_PATH) return {};
-  return std::string(buf, n);
+  std::string path;
+  detail::narrow(std::wstring_view(buf, n), path);  // shown as it is, '?' for what the code page lacks
+  return path;
 }
 
 }  // namespace rz::platform
