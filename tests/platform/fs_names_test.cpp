@@ -96,7 +96,8 @@ TEST_F(HungarianNames, AreStoredAsTheHostSpellsThemAndListedAsWritten) {
 
 TEST_F(HungarianNames, NamesWrittenByTheHostAreFoundAndListed) {
   fs::create_directories(host_folder());
-  for (const char* n : {"ÁRVÍZTŰRŐ.DBF", "tükörfúró.ntx", "Élő.TXT"}) std::ofstream(utf8_path(host_folder(), n)) << n;
+  for (const char* n : {"ÁRVÍZTŰRŐ.DBF", "tükörfúró.ntx", "Élő.TXT"})
+    std::ofstream(utf8_path(host_folder(), n)) << n;
 
   EXPECT_EQ(listed(folder_ + "\\*.*", false),
             (std::vector<std::string>{cp852("tükörfúró.ntx"), cp852("Élő.TXT"), cp852("ÁRVÍZTŰRŐ.DBF")}));

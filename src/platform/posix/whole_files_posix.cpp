@@ -221,7 +221,8 @@ std::string program_path() {
     bool inside = r == "/" || (host.size() > r.size() && host.compare(0, r.size(), r) == 0 && host[r.size()] == '/');
     if (!inside || (best != 0 && r.size() <= best)) continue;
     best = r.size();
-    result = std::string(1, l) + ":\\" + detail::names_of_host_path(r == "/" ? host.substr(1) : host.substr(r.size() + 1));
+    const std::string rest = r == "/" ? host.substr(1) : host.substr(r.size() + 1);
+    result = std::string(1, l) + ":\\" + detail::names_of_host_path(rest);
   }
   return result;
 }

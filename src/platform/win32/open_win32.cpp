@@ -20,8 +20,8 @@ OpenResult open_file(std::string_view path, Share share, Access access) {
   detail::HostPath hp;
   if (int err = detail::resolve_file(path, hp); err != 0) return open_failed(err);
   DWORD want = access == Access::read_only ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
-  HANDLE h = CreateFileW(detail::wide(hp.host).c_str(), want, share_flags(share), nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                         nullptr);
+  HANDLE h = CreateFileW(detail::wide(hp.host).c_str(), want, share_flags(share), nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return open_failed(detail::last_error());
   OpenResult r;
   r.file = std::make_unique<detail::Win32File>(h);
@@ -32,8 +32,8 @@ OpenResult create_file(std::string_view path, Share share) {
   if (detail::fault_hit(Fault::open)) return open_failed(detail::fault_error(Fault::open));
   detail::HostPath hp;
   if (int err = detail::resolve_new_file(path, hp); err != 0) return open_failed(err);
-  HANDLE h = CreateFileW(detail::wide(hp.host).c_str(), GENERIC_READ | GENERIC_WRITE, share_flags(share), nullptr, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = CreateFileW(detail::wide(hp.host).c_str(), GENERIC_READ | GENERIC_WRITE, share_flags(share), nullptr,
+                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return open_failed(detail::last_error());
   OpenResult r;
   r.file = std::make_unique<detail::Win32File>(h);

@@ -66,8 +66,8 @@ int copy_file(std::string_view from, std::string_view to) {
   int err = detail::resolve_file(from, src);
   if (err != 0) return err;
   if (detail::fault_hit(Fault::open)) return detail::fault_error(Fault::open);
-  Handle in{CreateFileW(detail::wide(src.host).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr)};
+  Handle in{CreateFileW(detail::wide(src.host).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr)};
   if (in.h == INVALID_HANDLE_VALUE) return detail::last_error();
   FILETIME written{};
   GetFileTime(in.h, nullptr, nullptr, &written);
@@ -78,8 +78,8 @@ int copy_file(std::string_view from, std::string_view to) {
   if (dst.exists) {
     // The target must be free to be replaced: a held target fails now,
     // before anything is written.
-    Handle probe{CreateFileW(detail::wide(dst.host).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                             nullptr)};
+    Handle probe{CreateFileW(detail::wide(dst.host).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr)};
     if (probe.h == INVALID_HANDLE_VALUE) return detail::last_error();
   }
 
@@ -149,8 +149,8 @@ int replace_file(std::string_view replacement, std::string_view target) {
   {
     // The new contents reach the disk before the name does.
     if (detail::fault_hit(Fault::flush)) return detail::fault_error(Fault::flush);
-    Handle f{CreateFileW(detail::wide(src.host).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr)};
+    Handle f{CreateFileW(detail::wide(src.host).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
     if (f.h == INVALID_HANDLE_VALUE) return detail::last_error();
     if (!FlushFileBuffers(f.h)) return detail::last_error();
   }
