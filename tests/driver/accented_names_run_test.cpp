@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "conversion/kozterulet_table.h"
-#include "driver/rirezodo.h"
+#include "conversion/public_space_types.h"
+#include "driver/program.h"
 #include "support/cp852_text.h"
 #include "support/run_harness.h"
 #include "support/table_builder.h"
