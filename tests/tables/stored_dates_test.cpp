@@ -117,6 +117,9 @@ TEST_F(StoredDateTest, AnIndexKeysTheStoredBytesAndSeeksThem) {
     EXPECT_TRUE(db.DBSEEK(day));
     EXPECT_EQ(db.RECNO(), recno);
   }
+  // The last record keyed at most "20241300" (record 3), before "99999999".
+  db.DBGOTO(3);
+  EXPECT_EQ(eval("LAST_REC(DAY)").number, 3);
   EXPECT_TRUE(prompt.asked.empty());
 }
 
