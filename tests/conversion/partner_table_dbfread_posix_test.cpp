@@ -2,14 +2,14 @@
 // decodes its texts by the table's code page mark (python3-dbfread).
 #include <gtest/gtest.h>
 
-#include "console/error_prompt.h"
 #include "console/screen.h"
-#include "conversion/kozterulet_table.h"
 #include "conversion/partner_table.h"
-#include "driver/run.h"
+#include "conversion/public_space_types.h"
 #include "platform/headless/headless_device.h"
+#include "run/run.h"
 #include "support/cp852_text.h"
 #include "support/dbfread.h"
+#include "support/scripted_error_prompt.h"
 #include "support/table_builder.h"
 #include "support/temp_drives.h"
 #include "tables/workspace.h"
@@ -22,9 +22,9 @@ TEST(PartnerTableDbfread, AnExtendedTableReadsByItsCodePageMark) {
   test::TempDrives drives{"C", 'C', ""};
   platform::HeadlessDevice device;
   console::Screen screen{device};
-  console::ScriptedErrorPrompt errors;
+  test::ScriptedErrorPrompt errors;
   tables::Workspace db{errors};
-  driver::Run run{screen, errors, db};
+  run::Run run{screen, errors, db};
   FKOZTERULETEK(run.state);
   drives.make_dir("C:\\DATA");
   db.set_default_dir("C:\\DATA");

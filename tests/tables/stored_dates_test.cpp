@@ -8,15 +8,13 @@
 #include <memory>
 
 #include "support/ntx_util.h"
-#include "tables/keyexpr.h"
+#include "tables/keyexpr/keyexpr.h"
 #include "tables/workarea_fixture.h"
 
 namespace rz::test {
 namespace {
 
-using tables::Date;
 using tables::KeyExpr;
-using tables::Value;
 
 // The bytes of the DAY field, record by record.
 const std::vector<std::string> kDays = {"20240229", "        ", "20241300", "20240015",
