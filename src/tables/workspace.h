@@ -56,8 +56,6 @@ class Workspace {
   // Deleted filter (on by default). Returns the previous setting.
   bool set_deleted_filter(bool on);
   bool deleted_filter() const { return deleted_filter_; }
-  // Share mode used when DBUSEAREA gets no shared flag (shared by default).
-  void set_default_shared(bool shared) { default_shared_ = shared; }
   // Soft seek (off by default). Returns the previous setting.
   bool set_softseek(bool on);
   bool softseek() const { return softseek_; }
@@ -179,7 +177,6 @@ class Workspace {
   // Opens an index file for the current area; the first one becomes the
   // controlling index (and the area goes to the top in its order).
   void ORDLISTADD(std::string_view index_file);
-  void DBSETINDEX(std::string_view index_file) { ORDLISTADD(index_file); }
   // Key expression text of the controlling index; "" when none.
   std::string INDEXKEY(int order = 0) const;
   // Closes every index file of the current area (position unchanged).
@@ -242,7 +239,8 @@ class Workspace {
   int current_ = 1;
   bool neterr_ = false;
   bool deleted_filter_ = true;
-  bool default_shared_ = true;
+  // Share mode used when DBUSEAREA gets no shared flag.
+  static constexpr bool default_shared_ = true;
   bool softseek_ = false;
   std::string default_dir_;
 };

@@ -83,12 +83,6 @@ inline void set_date(Value& out, Date d) {
   out.text.clear();
 }
 
-// Makes `out` an empty text (capacity kept).
-inline void set_empty_text(Value& out) {
-  out.kind = Value::Kind::text;
-  out.text.clear();
-}
-
 // True for a text of zero length or only blanks, tabs, CRs and LFs.
 bool is_blank_text(std::string_view t);
 
