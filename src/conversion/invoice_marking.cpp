@@ -1,7 +1,9 @@
 #include "conversion/invoice_marking.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/error_prompt.h"
 #include "console/prompt.h"
@@ -43,24 +45,50 @@ bool ask(driver::Run& run) {
   return screen.LASTKEY() != console::key::kEsc && answer == "I";
 }
 
+// Customers are looked up this many at a time: their codes are read first,
+// then sought one after another while the invoice index keeps its read lock,
+// then the ones found are marked.
+constexpr std::size_t kSeekRun = 256;
+
 // Marks the customers of "tvevo" found in "szamf"; returns how many were
 // found, marked now or on an earlier run.
 int mark_customers(Workspace& db) {
+  struct Customer {
+    std::uint32_t recno;
+    std::string key;
+    bool found;
+  };
+  std::vector<Customer> run;
+  run.reserve(kSeekRun);
   int count = 0;
   db.DBSELECTAREA("tvevo");
+  const int code = db.FIELDPOS("S_VEVOS");
+  const int mark = db.FIELDPOS("S_KERUL");
   db.DBGOTOP();
   while (!db.EOF_()) {
-    const std::string key = invoice_seek_key(db.FIELDGET("S_VEVOS").number);
-    const bool found = db.in_area("szamf", [&] { return db.DBSEEK(Value::Text(key)); });
-    if (found) {
-      const std::string old = db.FIELDGET("S_KERUL").text;
+    run.clear();
+    for (; !db.EOF_() && run.size() < kSeekRun; db.DBSKIP(1))
+      run.push_back({db.RECNO(), invoice_seek_key(db.FIELDGET(code).number), false});
+    db.in_area("szamf", [&] {
+      db.begin_seek_run();
+      struct End {
+        Workspace& ws;
+        ~End() { ws.end_seek_run(); }
+      } end{db};
+      for (Customer& c : run) c.found = db.DBSEEK(Value::Text(c.key));
+    });
+    for (const Customer& c : run) {
+      if (!c.found) continue;
+      db.DBGOTO(c.recno);
+      const std::string old = db.FIELDGET(mark).text;
       // A mark from an earlier run ("*" and blanks, or "* " and more) stays
       // as it is: marks never pile up.
       if (!old.starts_with(kMark)) {
-        db.FIELDPUT("S_KERUL", Value::Text(std::string(kMark) + std::string(RTRIM(old))));
+        db.FIELDPUT(mark, Value::Text(std::string(kMark) + std::string(RTRIM(old))));
       }
       ++count;
     }
+    db.DBGOTO(run.back().recno);
     db.DBSKIP(1);
   }
   return count;
