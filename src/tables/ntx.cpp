@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "tables/ntx_cached_page.h"
 #include "tables/ntx_page.h"
@@ -194,6 +195,8 @@ void NtxIndex::lock_read() {
       return;
     }
     let_go_kept_lock();
+    // A writer of another program may be waiting just for this moment.
+    std::this_thread::yield();
   }
   if (int err = file_->lock(ntx::kLockOffset, 1, false)) {
     read_locks_ = 0;
