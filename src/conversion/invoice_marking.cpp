@@ -1,9 +1,7 @@
 #include "conversion/invoice_marking.h"
 
-#include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "console/error_prompt.h"
 #include "console/prompt.h"
@@ -45,41 +43,40 @@ bool ask(driver::Run& run) {
   return screen.LASTKEY() != console::key::kEsc && answer == "I";
 }
 
-// Customers are looked up this many at a time: their codes are read first,
-// then sought one after another while the invoice index keeps its read lock,
-// then the ones found are marked.
-constexpr std::size_t kSeekRun = 256;
+// While it lives, the seeks in "szamf" keep the invoice index's read lock
+// from one to the next (let go and taken anew every 20 ms at the latest, so
+// the invoicing application's writers wait no longer than that).
+class InvoiceSeekRun {
+ public:
+  explicit InvoiceSeekRun(Workspace& db) : db_(db) {
+    db_.in_area("szamf", [&] { db_.begin_seek_run(); });
+  }
+  ~InvoiceSeekRun() {
+    // On the way out after an error the area may be gone: closing the index
+    // has let go of the lock then.
+    if (db_.area_of("szamf") != 0) db_.in_area("szamf", [&] { db_.end_seek_run(); });
+  }
+  InvoiceSeekRun(const InvoiceSeekRun&) = delete;
+  InvoiceSeekRun& operator=(const InvoiceSeekRun&) = delete;
+
+ private:
+  Workspace& db_;
+};
 
 // Marks the customers of "tvevo" found in "szamf"; returns how many were
 // found, marked now or on an earlier run.
 int mark_customers(Workspace& db) {
-  struct Customer {
-    std::uint32_t recno;
-    std::string key;
-    bool found;
-  };
-  std::vector<Customer> run;
-  run.reserve(kSeekRun);
   int count = 0;
   db.DBSELECTAREA("tvevo");
+  // Field positions looked up once for the whole table.
   const int code = db.FIELDPOS("S_VEVOS");
   const int mark = db.FIELDPOS("S_KERUL");
+  InvoiceSeekRun seeks(db);
   db.DBGOTOP();
   while (!db.EOF_()) {
-    run.clear();
-    for (; !db.EOF_() && run.size() < kSeekRun; db.DBSKIP(1))
-      run.push_back({db.RECNO(), invoice_seek_key(db.FIELDGET(code).number), false});
-    db.in_area("szamf", [&] {
-      db.begin_seek_run();
-      struct End {
-        Workspace& ws;
-        ~End() { ws.end_seek_run(); }
-      } end{db};
-      for (Customer& c : run) c.found = db.DBSEEK(Value::Text(c.key));
-    });
-    for (const Customer& c : run) {
-      if (!c.found) continue;
-      db.DBGOTO(c.recno);
+    const std::string key = invoice_seek_key(db.FIELDGET(code).number);
+    const bool found = db.in_area("szamf", [&] { return db.DBSEEK(Value::Text(key)); });
+    if (found) {
       const std::string old = db.FIELDGET(mark).text;
       // A mark from an earlier run ("*" and blanks, or "* " and more) stays
       // as it is: marks never pile up.
@@ -88,7 +85,6 @@ int mark_customers(Workspace& db) {
       }
       ++count;
     }
-    db.DBGOTO(run.back().recno);
     db.DBSKIP(1);
   }
   return count;

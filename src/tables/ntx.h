@@ -149,7 +149,8 @@ class NtxIndex {
   // from one read to the next instead of locking and reading the header
   // each time. Other programs' writers wait for the lock, so it is let go
   // and taken anew by the first read after it has been held kReadHoldMs;
-  // the caller makes only reads between begin and end. Nests.
+  // the caller does nothing in between that waits (for a person, another
+  // lock). Nests.
   static constexpr int kReadHoldMs = 20;
   void begin_reads();
   void end_reads();

@@ -204,10 +204,10 @@ class Workspace {
     return fn();
   }
 
-  // Brackets a run of DBSEEKs in the current area with nothing in between
-  // that waits or writes: the controlling index keeps its read lock from one
-  // seek to the next, for at most NtxIndex::kReadHoldMs at a time. The end
-  // is called with the same area current. Nests.
+  // Brackets a run of DBSEEKs in the current area: its controlling index
+  // keeps its read lock from one seek to the next, for at most
+  // NtxIndex::kReadHoldMs at a time. Only for runs that do not wait for
+  // anything in between. The end is called with the same area current. Nests.
   void begin_seek_run();
   void end_seek_run();
 
