@@ -21,7 +21,7 @@
 namespace rz::console {
 class Screen;
 }
-namespace rz::driver {
+namespace rz::run {
 struct Run;
 struct RunState;
 }
@@ -35,7 +35,7 @@ class AddressSplitter {
  public:
   // Takes the built table from state.AKTJELLEG and splits its entries once.
   // REQUIRES: AKTJELLEG is built and stays unchanged while this object lives.
-  AddressSplitter(console::Screen& screen, driver::RunState& state);
+  AddressSplitter(console::Screen& screen, run::RunState& state);
   AddressSplitter(const AddressSplitter&) = delete;
   AddressSplitter& operator=(const AddressSplitter&) = delete;
 
@@ -67,7 +67,7 @@ class AddressSplitter {
   static std::vector<std::string> ranked_variants(const std::vector<Entry>& entries);
 
   console::Screen& screen_;
-  driver::RunState& state_;
+  run::RunState& state_;
   std::vector<Entry> entries_;
   std::vector<Place> places_;
   VariantMatcher matcher_;
@@ -75,6 +75,6 @@ class AddressSplitter {
 
 // FBONT with the table split for this one call (callers that split many
 // addresses keep an AddressSplitter instead).
-std::string FBONT(driver::Run& run, std::string_view address);
+std::string FBONT(run::Run& run, std::string_view address);
 
 }  // namespace rz::conversion

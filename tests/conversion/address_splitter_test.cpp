@@ -11,9 +11,9 @@
 
 #include "console/screen.h"
 #include "conversion/hungarian_text.h"
-#include "conversion/kozterulet_table.h"
+#include "conversion/public_space_types.h"
 #include "conversion/variant_matcher.h"
-#include "driver/run_state.h"
+#include "run/run_state.h"
 #include "support/cp852_text.h"
 #include "platform/headless/headless_device.h"
 
@@ -49,7 +49,7 @@ class SplitterTest : public ::testing::Test {
 
   platform::HeadlessDevice device_;
   console::Screen screen_{device_};
-  driver::RunState state_;
+  run::RunState state_;
 };
 
 struct Case {
