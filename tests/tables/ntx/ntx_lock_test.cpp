@@ -1,11 +1,12 @@
 // The index read lock against another process: while a helper program
 // (tests/helpers/hold_file) holds the byte at 1,000,000,000 exclusively, a
-// read of a shared index waits, and goes on once the lock is released.
+// read of a shared index waits, and goes on once the lock is released; a run
+// of reads keeps the lock between its reads.
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
 #include "platform/fs.h"
-#include "tables/ntx_format.h"
+#include "tables/ntx/ntx_format.h"
 #include "support/hold_file_child.h"
 #include "support/ntx_util.h"
 #include "support/scripted_error_prompt.h"
@@ -54,7 +55,7 @@ TEST(NtxLock, ASharedReadWaitsForAnotherProcessesWriteLock) {
 // of the file stands for another program's writer.
 TEST(NtxLock, ARunOfReadsKeepsTheReadLockUntilItEnds) {
   test::TempDrives drives("C", 'C', "\\DATA");
-  console::ScriptedErrorPrompt prompt;
+  test::ScriptedErrorPrompt prompt;
   {
     NtxCreateOptions options;
     options.key_text = "S_VEVOKOD";
