@@ -195,17 +195,19 @@ void split_addresses(run::Run& run, const PartnerFields& fields) {
   Workspace& db = run.db;
   console::Screen& screen = run.screen;
   run::RunState& st = run.state;
-  const std::string ktnev = fields.prefix + "KTNEV";
-  const std::string ktjel = fields.prefix + "KTJEL";
-  const std::string hazsz = fields.prefix + "HAZSZ";
+  // Field positions looked up once for the whole table.
+  const int address = db.FIELDPOS(fields.address);
+  const int ktnev = db.FIELDPOS(fields.prefix + "KTNEV");
+  const int ktjel = db.FIELDPOS(fields.prefix + "KTJEL");
+  const int hazsz = db.FIELDPOS(fields.prefix + "HAZSZ");
   AddressSplitter splitter(screen, st);
   db.DBGOTOP();
   while (!db.EOF_()) {
-    const std::string address(RTRIM(db.FIELDGET(fields.address).text));
+    const std::string text(RTRIM(db.FIELDGET(address).text));
     screen.SCROLL(kEchoRow, 1, kEchoRow, 79);
     screen.DEVPOS(kEchoRow, 1);
-    screen.DEVOUT(address);
-    splitter.FBONT(address);
+    screen.DEVOUT(text);
+    splitter.FBONT(text);
     db.FIELDPUT(ktnev, Value::Text(st.CUTCANEVE));
     db.FIELDPUT(ktjel, Value::Text(st.CKOZTERJELLEG));
     db.FIELDPUT(hazsz, Value::Text(st.CHAZSZAM));

@@ -108,6 +108,10 @@ class WorkArea final : public RecordContext {
   bool create_index(std::string_view file, std::string_view key_text);
   void rebuild_indexes();
   bool has_order() const;
+  // A run of seeks with nothing else in between: the controlling index keeps
+  // its read lock from one to the next (see NtxIndex::begin_reads). Nests.
+  void begin_seeks();
+  void end_seeks();
 
   // ---- RecordContext ----
   int field_index(std::string_view name) const override;

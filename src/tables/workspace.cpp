@@ -464,6 +464,18 @@ bool Workspace::FIELDPUT(std::string_view name, const Value& value) {
   return a->put(i, value);
 }
 
+Value Workspace::FIELDGET(int pos) {
+  WorkArea& a = require("FIELDGET");
+  if (pos < 1 || pos > a.field_count()) return {};
+  return a.get(pos - 1);
+}
+
+bool Workspace::FIELDPUT(int pos, const Value& value) {
+  WorkArea& a = require("FIELDPUT");
+  if (pos < 1 || pos > a.field_count()) return false;
+  return a.put(pos - 1, value);
+}
+
 // ---- records ------------------------------------------------------------------
 
 void Workspace::DBDELETE() { require("DBDELETE").mark_deleted(); }
@@ -530,6 +542,12 @@ void Workspace::ORDLISTCLEAR() { require("ORDLISTCLEAR").index_clear(); }
 
 bool Workspace::DBSEEK(const Value& key, std::optional<bool> soft) {
   return require("DBSEEK").seek(key, soft.value_or(softseek_));
+}
+
+void Workspace::begin_seek_run() { require("DBSEEK").begin_seeks(); }
+
+void Workspace::end_seek_run() {
+  if (WorkArea* a = current()) a->end_seeks();
 }
 
 bool Workspace::FOUND() const {

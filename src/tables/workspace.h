@@ -147,6 +147,11 @@ class Workspace {
   // Assigns a field (cut/padded/formatted). Nothing at the end position.
   // False when the assignment was given up (Default after 1020/1021).
   bool FIELDPUT(std::string_view name, const Value& value);
+  // The same by 1-based position (as FIELDPOS gives it) in the current area:
+  // loops over many records look the name up once. A position outside the
+  // fields reads nil and assigns nothing (false).
+  Value FIELDGET(int pos);
+  bool FIELDPUT(int pos, const Value& value);
 
   // ---- records ----------------------------------------------------------------
 
@@ -210,6 +215,13 @@ class Workspace {
     } back{*this, previous};
     return fn();
   }
+
+  // Brackets a run of DBSEEKs in the current area: its controlling index
+  // keeps its read lock from one seek to the next, for at most
+  // NtxIndex::kReadHoldMs at a time. Only for runs that do not wait for
+  // anything in between. The end is called with the same area current. Nests.
+  void begin_seek_run();
+  void end_seek_run();
 
   // The open area with a number; null when free or out of range.
   WorkArea* area(int number);
