@@ -1,6 +1,7 @@
 #include "discovery/batch_processing.h"
 
 #include <string>
+#include <vector>
 
 #include "console/error_prompt.h"
 #include "conversion/invoice_marking.h"
@@ -9,6 +10,7 @@
 #include "discovery/invoicing_question.h"
 #include "discovery/location.h"
 #include "driver/clock_text.h"
+#include "driver/folder_backup.h"
 #include "platform/fs.h"
 #include "tables/workspace.h"
 
@@ -32,6 +34,17 @@ std::string in_default_dir(const tables::Workspace& db, std::string_view name) {
   if (dir.empty()) return std::string(name);
   return dir.back() == '\\' ? dir + std::string(name) : dir + "\\" + std::string(name);
 }
+
+// The folder the table layer takes bare table names from.
+std::string table_folder(const tables::Workspace& db) {
+  const std::string& dir = db.default_dir();
+  if (dir.empty()) return here();
+  if (dir.front() == '\\') return std::string(1, platform::current_drive()) + ":" + dir;
+  return here() + "\\" + dir;
+}
+
+// The files the preparation of a folder may replace or change.
+const std::vector<std::string> kFolderFiles = {"I_TVEVO.DBF", "I_TVEVO*.NTX", "I_PARTN.DBF", "I_PARTN*.NTX"};
 
 enum class Outcome { done, ended_early };
 
@@ -75,6 +88,7 @@ Outcome prepare_folder(driver::Run& run, const std::string& path, char& completi
   db.DBCLOSEAREA();
 
   run.FTCMOZI("A '" + folder + "' mappa NAV-os el\x8Bk\x82sz\xA1t\x82se ...");
+  if (!driver::backup_before_change(run, table_folder(db), kFolderFiles)) return Outcome::done;
   conversion::FVEVOPARTNSTRUK(run, "I_TVEVO");
   if (platform::file_exists(in_default_dir(db, "I_PARTN.DBF"))) {
     conversion::FVEVOPARTNSTRUK(run, "I_PARTN");

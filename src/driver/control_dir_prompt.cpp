@@ -20,6 +20,12 @@ bool valid_control_dir(const std::string& name) {
 bool ask_control_directory(Run& run) {
   console::Screen& s = run.screen;
   RunState& st = run.state;
+  if (run.settings.unattended) {
+    // The name given beforehand takes the place of the prompt, under the
+    // prompt's own rule.
+    st.CCSEREEXEDIR = run.settings.control_dir;
+    return valid_control_dir(st.CCSEREEXEDIR);
+  }
   st.CCSEREEXEDIR = "TQEXE" + std::string(55, ' ');
 
   console::Windows windows(s, st.AWINDOWS, st.M_ABLAK, st.M_ATTR);

@@ -5,12 +5,23 @@
 // the final key.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "driver/run.h"
 
 namespace rz::driver {
 
 // The title on row 1 and at the head of the log (code page 852).
 extern const char* const kTitle;
+
+// The screen frame: title and date on row 1, double rules on rows 2 and 23.
+void draw_frame(Run& run);
+// The folder the log goes to: the start directory, or the folder the run was
+// given for it (made when missing, one level).
+std::string log_folder(Run& run);
+// The tone and the final key, both only with an operator.
+void end_of_run(Run& run);
 
 // Fills the start-up members of the run state: CCURDRV, CTELEPDIR, CEXE,
 // CEXEDATE, CEXETIME and CMITTELEPIT (the others keep their initial values).
@@ -32,6 +43,10 @@ int RIREZODO(Run& run);
 // Quit at the run-time error prompt, a cancel or an unexpected failure. On
 // return every table is closed and the log is closed.
 int run_program(Run& run) noexcept;
+
+// `body` (RIREZODO, or another whole run such as the undo) with every way
+// out handled as run_program handles it.
+int run_guarded(Run& run, const std::function<int(Run&)>& body) noexcept;
 
 // Closes every table and the log (a Quit while tables are written back only
 // sets the exit code to 1).
