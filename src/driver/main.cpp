@@ -1,19 +1,61 @@
 // RIREZODO: prepares the data of an installed invoicing application for the
 // tax authority's invoice-data rules. The run itself is driver/rirezodo.h;
-// this only sets up the console, the work areas and the run context and makes
-// sure every table and the log are closed on every way out.
+// this reads the command line, sets up the console, the work areas and the
+// run context and makes sure every table and the log are closed on every way
+// out.
 #include <cstdio>
 #include <exception>
 #include <string>
 
 #include "console/error_prompt.h"
 #include "console/screen.h"
+#include "driver/command_line.h"
 #include "driver/rirezodo.h"
 #include "platform/console_device.h"
 #include "platform/fs.h"
+#include "platform/standard_streams.h"
 #include "tables/workspace.h"
 
-int main() {
+namespace {
+
+using rz::platform::Stream;
+using rz::platform::write_text;
+
+// Answers --help, --version and a command line that was not understood
+// without opening the console or touching a file. Returns the exit code, or
+// -1 when the run goes ahead.
+int answer_command_line(const rz::driver::ParsedCommandLine& parsed) {
+  if (!parsed.ok()) {
+    write_text(Stream::error, parsed.error + "\n" + rz::driver::usage_hint());
+    return 1;
+  }
+  if (parsed.options.help) {
+    write_text(Stream::output, rz::driver::usage_text());
+    return 0;
+  }
+  if (parsed.options.version) {
+    write_text(Stream::output, rz::driver::version_text());
+    return 0;
+  }
+  const auto& o = parsed.options;
+  if (o.dry_run || o.unattended || o.no_backup || o.undo || o.control_dir || o.empty_invoices ||
+      o.mark || o.log_dir) {
+    // Options parsed ahead of the steps that carry them out: refused rather
+    // than ignored, so that no option starts a real run it did not ask for.
+    write_text(Stream::error, "Ez a kapcsoló még nem használható / option not available yet\n" +
+                                  rz::driver::usage_hint());
+    return 1;
+  }
+  return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int answered =
+      answer_command_line(rz::driver::parse_command_line(rz::platform::program_arguments(argc, argv)));
+  if (answered >= 0) return answered;
+
   std::string error;
   if (!rz::platform::init(error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
