@@ -1,5 +1,6 @@
 #include "driver/control_dir_prompt.h"
 
+#include <algorithm>
 #include <string>
 
 #include "console/prompt.h"
@@ -26,7 +27,9 @@ bool ask_control_directory(Run& run) {
     st.CCSEREEXEDIR = run.settings.control_dir;
     return valid_control_dir(st.CCSEREEXEDIR);
   }
-  st.CCSEREEXEDIR = "TQEXE" + std::string(55, ' ');
+  // The name given on the command line, "TQEXE" otherwise, in 60 columns.
+  st.CCSEREEXEDIR = run.settings.control_dir;
+  st.CCSEREEXEDIR.resize(std::max<std::size_t>(st.CCSEREEXEDIR.size(), 60), ' ');
 
   console::Windows windows(s, st.AWINDOWS, st.M_ABLAK, st.M_ATTR);
   windows.PUSH_SCR(10, 2, 14, 78);

@@ -11,6 +11,8 @@
 #include "console/screen.h"
 #include "driver/command_line.h"
 #include "driver/rirezodo.h"
+#include "driver/without_console.h"
+#include "platform/code_page.h"
 #include "platform/console_device.h"
 #include "platform/fs.h"
 #include "platform/standard_streams.h"
@@ -38,8 +40,7 @@ int answer_command_line(const rz::driver::ParsedCommandLine& parsed) {
     return 0;
   }
   const auto& o = parsed.options;
-  if (o.dry_run || o.unattended || o.no_backup || o.undo || o.control_dir || o.empty_invoices ||
-      o.mark || o.log_dir) {
+  if (o.dry_run && !o.undo) {
     // Options parsed ahead of the steps that carry them out: refused rather
     // than ignored, so that no option starts a real run it did not ask for.
     write_text(Stream::error, "Ez a kapcsoló még nem használható / option not available yet\n" +
@@ -49,17 +50,38 @@ int answer_command_line(const rz::driver::ParsedCommandLine& parsed) {
   return -1;
 }
 
+// The answers and settings the options give the run (names as the system
+// keeps them, in code page 852).
+rz::driver::RunSettings settings_of(const rz::driver::Options& o) {
+  rz::driver::RunSettings s;
+  s.unattended = o.unattended;
+  if (o.control_dir) s.control_dir = rz::platform::utf8_to_cp852(*o.control_dir);
+  if (o.empty_invoices) s.empty_invoices = *o.empty_invoices ? 'I' : 'N';
+  if (o.mark) s.mark = *o.mark ? 'I' : 'N';
+  if (o.log_dir) s.log_dir = rz::platform::utf8_to_cp852(*o.log_dir);
+  return s;
+}
+
+rz::driver::Work work_of(const rz::driver::Options& o) {
+  if (!o.undo) return rz::driver::Work::prepare;
+  return o.dry_run ? rz::driver::Work::undo_trial : rz::driver::Work::undo;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int answered =
-      answer_command_line(rz::driver::parse_command_line(rz::platform::program_arguments(argc, argv)));
+  const auto parsed = rz::driver::parse_command_line(rz::platform::program_arguments(argc, argv));
+  const int answered = answer_command_line(parsed);
   if (answered >= 0) return answered;
+  const rz::driver::Options& options = parsed.options;
 
   std::string error;
   if (!rz::platform::init(error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
+  }
+  if (options.unattended) {
+    return rz::driver::run_without_console(settings_of(options), !options.no_backup, work_of(options));
   }
   auto device = rz::platform::open_system_console(error);
   if (!device) {
@@ -73,7 +95,9 @@ int main(int argc, char** argv) {
     rz::console::ScreenErrorPrompt prompt(screen);
     rz::tables::Workspace db(prompt);
     rz::driver::Run run(screen, prompt, db);
-    code = rz::driver::run_program(run);
+    run.settings = settings_of(options);
+    run.backups.set_enabled(!options.no_backup);
+    code = rz::driver::run_work(run, work_of(options));
   }
   device->restore();
   return code;

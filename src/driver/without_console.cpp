@@ -8,7 +8,8 @@
 #include "driver/rirezodo.h"
 #include "driver/undo_run.h"
 #include "platform/headless/headless_device.h"
-#include "platform/std_output.h"
+#include "platform/code_page.h"
+#include "platform/standard_streams.h"
 #include "tables/workspace.h"
 
 namespace rz::driver {
@@ -37,7 +38,9 @@ int run_without_console(RunSettings settings, bool backups, Work work) {
   run_ptr = &run;
   run.settings = std::move(settings);
   run.settings.unattended = true;
-  run.settings.echo = [](std::string_view line) { platform::write_output_line(line); };
+  run.settings.echo = [](std::string_view line) {
+    platform::write_text(platform::Stream::output, platform::cp852_to_utf8(line) + "\n");
+  };
   run.backups.set_enabled(backups);
   return run_work(run, work);
 }
