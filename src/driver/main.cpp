@@ -12,7 +12,7 @@
 #include "driver/command_line.h"
 #include "driver/rirezodo.h"
 #include "driver/without_console.h"
-#include "platform/code_page.h"
+#include "driver/start_settings.h"
 #include "platform/console_device.h"
 #include "platform/fs.h"
 #include "platform/standard_streams.h"
@@ -50,23 +50,6 @@ int answer_command_line(const rz::driver::ParsedCommandLine& parsed) {
   return -1;
 }
 
-// The answers and settings the options give the run (names as the system
-// keeps them, in code page 852).
-rz::driver::RunSettings settings_of(const rz::driver::Options& o) {
-  rz::driver::RunSettings s;
-  s.unattended = o.unattended;
-  if (o.control_dir) s.control_dir = rz::platform::utf8_to_cp852(*o.control_dir);
-  if (o.empty_invoices) s.empty_invoices = *o.empty_invoices ? 'I' : 'N';
-  if (o.mark) s.mark = *o.mark ? 'I' : 'N';
-  if (o.log_dir) s.log_dir = rz::platform::utf8_to_cp852(*o.log_dir);
-  return s;
-}
-
-rz::driver::Work work_of(const rz::driver::Options& o) {
-  if (!o.undo) return rz::driver::Work::prepare;
-  return o.dry_run ? rz::driver::Work::undo_trial : rz::driver::Work::undo;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,7 +64,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (options.unattended) {
-    return rz::driver::run_without_console(settings_of(options), !options.no_backup, work_of(options));
+    return rz::driver::run_without_console(rz::driver::settings_of(options), !options.no_backup,
+                                           rz::driver::work_of(options));
   }
   auto device = rz::platform::open_system_console(error);
   if (!device) {
@@ -95,9 +79,9 @@ int main(int argc, char** argv) {
     rz::console::ScreenErrorPrompt prompt(screen);
     rz::tables::Workspace db(prompt);
     rz::driver::Run run(screen, prompt, db);
-    run.settings = settings_of(options);
+    run.settings = rz::driver::settings_of(options);
     run.backups.set_enabled(!options.no_backup);
-    code = rz::driver::run_work(run, work_of(options));
+    code = rz::driver::run_work(run, rz::driver::work_of(options));
   }
   device->restore();
   return code;

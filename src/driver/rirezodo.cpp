@@ -153,7 +153,8 @@ int RIREZODO(Run& run) {
   }
 
   end_of_run(run);
-  return 0;
+  // A folder left alone for want of a backup is work left undone.
+  return run.folders_left_alone.empty() ? 0 : 2;
 }
 
 void close_everything(Run& run, int& code) noexcept {

@@ -34,7 +34,8 @@ void start_run_state(RunState& state);
 void process_drive(Run& run, char drive);
 
 // Runs the program and returns its exit code: 0 after Esc at the prompt and
-// at the normal end. Quit at the run-time error prompt throws
+// at the normal end, 2 when a folder was left alone because its files could
+// not be saved first. Quit at the run-time error prompt throws
 // console::ProgramExit{1}; a cancel throws console::Cancelled. Either way the
 // caller closes the tables and the log (close_log) before exiting.
 int RIREZODO(Run& run);

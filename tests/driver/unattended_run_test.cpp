@@ -276,7 +276,7 @@ TEST(UnattendedRun, ATableHeldByAnotherProcessLeavesItsFolderAloneAndTheRunEnds)
   test::HoldFileChild holder({"open", u.drives.host("D:\\DATA\\I_TVEVO.DBF").string(), "exclusive"},
                              u.drives.base());
   ASSERT_TRUE(holder.wait_ready());
-  EXPECT_EQ(run_program(u.run), 0);
+  EXPECT_EQ(run_program(u.run), 2);
   holder.release();
   EXPECT_EQ(holder.wait(), 0) << "the helper did not hold the table";
   // The held table could not be saved: its whole folder is left as it was,
@@ -301,7 +301,7 @@ TEST(Backups, TooLittleSpaceLeavesEveryFolderAloneWithALine) {
   platform::testing::inject_free_space(1000);
   const int code = run_program(u.run);
   platform::testing::inject_free_space(-1);
-  EXPECT_EQ(code, 0);
+  EXPECT_EQ(code, 2);
   EXPECT_EQ(files_of(u.drives), before);
   const std::string log = u.drives.read_file(kLog);
   EXPECT_NE(log.find(logged("'D:\\DATA' mappában kevés a szabad hely a mentéshez (")), std::string::npos) << log;
