@@ -134,6 +134,13 @@ Protection BackupSet::protect(std::string_view folder, const std::vector<std::st
     const std::string copy = join_path(known->backup_dir, name);
     FileSum sum{name, 0, {}};
     int error = platform::copy_file(source, copy);
+    // A file another program holds cannot be changed by this run either
+    // (it opens what it changes exclusively): it is passed over, and the
+    // run reports it when it gets there.
+    if (error == platform::kErrSharingViolation || error == platform::kErrLockViolation) {
+      result.held.push_back(name);
+      continue;
+    }
     // What was saved is read back: the manifest holds the copy's checksum,
     // and it must be the original's.
     FileSum original{name, 0, {}};

@@ -22,7 +22,8 @@ inline constexpr std::uint64_t kSpaceReserve = 1 << 20;
 
 struct Protection {
   enum class Outcome {
-    saved,        // every matching file is in the backup folder
+    saved,        // every matching file is in the backup folder, but those
+                  // another program holds (which the run cannot change)
     off,          // backups are turned off: nothing saved
     short_space,  // too little free space: nothing saved, the folder stays untouched
     failed,       // a file could not be saved: the folder stays untouched
@@ -33,6 +34,7 @@ struct Protection {
   std::string file;          // failed: the file (or folder) concerned
   int error = 0;             //         and the error number
   std::string backup_dir;    // saved: "<folder>\RIREZODO.BAK\<stamp>"
+  std::vector<std::string> held;  // saved: files passed over, held by another program
 };
 
 class BackupSet {

@@ -268,30 +268,30 @@ TEST(UnattendedRun, AnErrorWithoutDefaultEndsTheRunAsQuitWithNothingLost) {
   EXPECT_EQ(u.run.state.NLOGFNBR, 0);
 }
 
-TEST(UnattendedRun, ATableHeldByAnotherProcessLeavesItsFolderAloneAndTheRunEnds) {
+TEST(UnattendedRun, ATableHeldByAnotherProcessIsLeftAsItWasAndTheRunEnds) {
   UnattendedHarness u;
   write_installation(u.drives, u.db);
-  u.run.settings.empty_invoices = 'I';
   const auto before = files_of(u.drives);
   test::HoldFileChild holder({"open", u.drives.host("D:\\DATA\\I_TVEVO.DBF").string(), "exclusive"},
                              u.drives.base());
   ASSERT_TRUE(holder.wait_ready());
-  EXPECT_EQ(run_program(u.run), 2);
+  EXPECT_EQ(run_program(u.run), 0);
   holder.release();
   EXPECT_EQ(holder.wait(), 0) << "the helper did not hold the table";
-  // The held table could not be saved: its whole folder is left as it was,
-  // and the other folder is prepared.
+  // The held table and its index are as they were; the partner table of the
+  // folder was prepared, and saved first.
   const auto after = files_of(u.drives);
-  const std::string data = key_of(u.drives, "D:\\DATA") + "/";
-  for (const auto& [name, state] : before) {
-    if (name.starts_with(data)) {
-      EXPECT_EQ(after.at(name).bytes, state.bytes) << name;
-    }
+  for (const char* path : {"D:\\DATA\\I_TVEVO.DBF", "D:\\DATA\\I_TVEVO1.NTX"}) {
+    EXPECT_EQ(after.at(key_of(u.drives, path)).bytes, before.at(key_of(u.drives, path)).bytes) << path;
   }
   const std::string log = u.drives.read_file(kLog);
-  EXPECT_NE(log.find(logged("'D:\\DATA\\I_TVEVO.DBF' mentése nem sikerült (")), std::string::npos) << log;
-  EXPECT_NE(log.find(logged("A 'D:\\LEER' mappa NAV-os előkészítése ...")), std::string::npos) << log;
-  EXPECT_EQ(u.run.folders_left_alone, std::vector<std::string>{"D:\\DATA"});
+  EXPECT_NE(log.find(logged("I_TVEVO.DBF nem nyitható meg, kimarad!!")), std::string::npos) << log;
+  EXPECT_NE(log.find(logged("I_PARTN.DBF struktúra bővítése 8 darab mezővel ...")), std::string::npos) << log;
+  const std::string backup = backup::newest_backup("D:\\DATA");
+  ASSERT_FALSE(backup.empty());
+  EXPECT_EQ(u.drives.read_file(backup + "\\I_PARTN.DBF"), before.at(key_of(u.drives, "D:\\DATA\\I_PARTN.DBF")).bytes);
+  EXPECT_FALSE(u.drives.exists(backup + "\\I_TVEVO.DBF"));
+  EXPECT_TRUE(u.run.folders_left_alone.empty());
 }
 
 TEST(Backups, TooLittleSpaceLeavesEveryFolderAloneWithALine) {
