@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "base/call_chain.h"
+
 namespace rz::console {
 
 std::string full_text(const RuntimeError& error) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "console/error_prompt.h"
+#include "base/runtime_error.h"
 
 namespace rz::console {
 

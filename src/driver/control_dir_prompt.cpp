@@ -18,9 +18,9 @@ bool valid_control_dir(const std::string& name) {
 
 }  // namespace
 
-bool ask_control_directory(Run& run) {
+bool ask_control_directory(run::Run& run) {
   console::Screen& s = run.screen;
-  RunState& st = run.state;
+  run::RunState& st = run.state;
   if (run.settings.unattended) {
     // The name given beforehand takes the place of the prompt, under the
     // prompt's own rule.
@@ -40,7 +40,7 @@ bool ask_control_directory(Run& run) {
   s.SETPOS(s.ROW(), s.COL() + 1);
 
   console::GetList getlist;
-  getlist.push_back(console::__GET(s, console::Binding::to(st.CCSEREEXEDIR), "cCsereExeDIR",
+  getlist.push_back(console::make_get(s, console::Binding::to(st.CCSEREEXEDIR), "cCsereExeDIR",
                                    "@KS30", [&st] { return valid_control_dir(st.CCSEREEXEDIR); }));
   getlist.back().DISPLAY();
   console::READMODAL(s, getlist);

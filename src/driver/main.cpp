@@ -1,5 +1,5 @@
 // RIREZODO: prepares the data of an installed invoicing application for the
-// tax authority's invoice-data rules. The run itself is driver/rirezodo.h;
+// tax authority's invoice-data rules. The run itself is driver/program.h;
 // this reads the command line, sets up the console, the work areas and the
 // run context and makes sure every table and the log are closed on every way
 // out.
@@ -7,12 +7,13 @@
 #include <exception>
 #include <string>
 
-#include "console/error_prompt.h"
+#include "base/runtime_error.h"
 #include "console/screen.h"
+#include "console/screen_error_prompt.h"
 #include "driver/command_line.h"
-#include "driver/rirezodo.h"
-#include "driver/without_console.h"
+#include "driver/program.h"
 #include "driver/start_settings.h"
+#include "driver/without_console.h"
 #include "platform/console_device.h"
 #include "platform/fs.h"
 #include "platform/standard_streams.h"
@@ -78,7 +79,7 @@ int main(int argc, char** argv) {
     rz::console::Screen screen(*device);
     rz::console::ScreenErrorPrompt prompt(screen);
     rz::tables::Workspace db(prompt);
-    rz::driver::Run run(screen, prompt, db);
+    rz::run::Run run(screen, prompt, db);
     run.settings = rz::driver::settings_of(options);
     run.backups.set_enabled(!options.no_backup);
     code = rz::driver::run_work(run, rz::driver::work_of(options));

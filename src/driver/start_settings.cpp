@@ -4,8 +4,8 @@
 
 namespace rz::driver {
 
-RunSettings settings_of(const Options& o) {
-  RunSettings s;
+run::RunSettings settings_of(const Options& o) {
+  run::RunSettings s;
   s.unattended = o.unattended;
   if (o.control_dir) s.control_dir = platform::utf8_to_cp852(*o.control_dir);
   if (o.empty_invoices) s.empty_invoices = *o.empty_invoices ? 'I' : 'N';

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "driver/command_line.h"
-#include "driver/run.h"
+#include "run/run.h"
 #include "driver/without_console.h"
 
 namespace rz::driver {
@@ -12,7 +12,7 @@ namespace rz::driver {
 // code page 852); options not given keep the defaults: control directory
 // TQEXE, empty invoice tables "N", marking "I", the log in the start
 // directory.
-RunSettings settings_of(const Options& options);
+run::RunSettings settings_of(const Options& options);
 
 // Prepare, undo, or the undo's dry run.
 Work work_of(const Options& options);

@@ -3,13 +3,14 @@
 #include <cstdio>
 
 #include "backup/undo.h"
-#include "console/error_prompt.h"
+#include "base/call_chain.h"
+#include "base/runtime_error.h"
 #include "discovery/batch_paths.h"
 #include "discovery/drive_scan.h"
-#include "driver/clock_text.h"
+#include "base/clock_text.h"
 #include "driver/control_dir_prompt.h"
-#include "driver/progress_log.h"
-#include "driver/rirezodo.h"
+#include "run/progress_log.h"
+#include "driver/program.h"
 #include "platform/fs.h"
 #include "tables/workspace.h"
 
@@ -34,7 +35,7 @@ void add_once(std::vector<std::string>& folders, const std::string& folder) {
 }
 
 // Reports one folder's undo; false when the folder was refused or failed.
-bool report(Run& run, const std::string& folder, const backup::UndoResult& r) {
+bool report(run::Run& run, const std::string& folder, const backup::UndoResult& r) {
   using Outcome = backup::UndoResult::Outcome;
   const std::string where = "'" + folder + "'";
   switch (r.outcome) {
@@ -90,9 +91,9 @@ std::vector<std::string> folders_of_drive(char drive, const std::string& name) {
   return folders;
 }
 
-int run_undo(Run& run, bool dry_run) {
-  console::CallFrame frame("RIREZODO");
-  RunState& st = run.state;
+int run_undo(run::Run& run, bool dry_run) {
+  CallFrame frame("RIREZODO");
+  run::RunState& st = run.state;
   start_run_state(st);
   draw_frame(run);
   if (!ask_control_directory(run)) {
@@ -103,7 +104,7 @@ int run_undo(Run& run, bool dry_run) {
   while (!st.CCSEREEXEDIR.empty() && st.CCSEREEXEDIR.back() == ' ') st.CCSEREEXEDIR.pop_back();
 
   const std::string_view log_name = dry_run ? kUndoTrialLogName : kUndoLogName;
-  create_log(run, log_folder(run) + "\\" + std::string(log_name));
+  run::create_log(run, log_folder(run) + "\\" + std::string(log_name));
   run.FTCMOZI(st.CMITTELEPIT + " * " + today_text() + "/" + now_time_text() + " *");
   // "Visszaállítás a mentésekből" / "... próbája: semmi sem változik"
   run.FTCMOZI(dry_run ? "Vissza\xA0ll\xA1t\xA0s pr\xA2" "b\xA0ja: semmi sem v\xA0ltozik"
@@ -135,13 +136,13 @@ int run_undo(Run& run, bool dry_run) {
               std::to_string(refused) + " kimaradt");
   if (dry_run) run.FTCMOZI("Pr\xA2" "ba volt: semmi sem v\xA0ltozott.");
   run.FTCMOZI("*** " + today_text() + "/" + now_time_text() + " ***");
-  close_log(run);
+  run::close_log(run);
   end_of_run(run);
   return refused > 0 ? 2 : 0;
 }
 
-int run_undo_program(Run& run, bool dry_run) noexcept {
-  return run_guarded(run, [dry_run](Run& r) { return run_undo(r, dry_run); });
+int run_undo_program(run::Run& run, bool dry_run) noexcept {
+  return run_guarded(run, [dry_run](run::Run& r) { return run_undo(r, dry_run); });
 }
 
 }  // namespace rz::driver

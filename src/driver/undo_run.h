@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/run.h"
+#include "run/run.h"
 
 namespace rz::driver {
 
@@ -24,8 +24,8 @@ std::vector<std::string> folders_of_drive(char drive, const std::string& name);
 // says what it would restore. Returns the exit code: 0 when every backup
 // found was restored (or none was found), 2 when a folder was refused or
 // could not be restored; 1 when the program was ended (Quit, cancel).
-int run_undo(Run& run, bool dry_run);
+int run_undo(run::Run& run, bool dry_run);
 // run_undo with every way out handled (run_guarded).
-int run_undo_program(Run& run, bool dry_run) noexcept;
+int run_undo_program(run::Run& run, bool dry_run) noexcept;
 
 }  // namespace rz::driver

@@ -5,7 +5,7 @@
 
 #include "console/screen.h"
 #include "console/unattended_error_prompt.h"
-#include "driver/rirezodo.h"
+#include "driver/program.h"
 #include "driver/undo_run.h"
 #include "platform/headless/headless_device.h"
 #include "platform/code_page.h"
@@ -14,7 +14,7 @@
 
 namespace rz::driver {
 
-int run_work(Run& run, Work work) noexcept {
+int run_work(run::Run& run, Work work) noexcept {
   switch (work) {
     case Work::prepare: return run_program(run);
     case Work::undo: return run_undo_program(run, false);
@@ -23,18 +23,18 @@ int run_work(Run& run, Work work) noexcept {
   return 1;
 }
 
-int run_without_console(RunSettings settings, bool backups, Work work) {
+int run_without_console(run::RunSettings settings, bool backups, Work work) {
   // The screen model needs a device; this one shows nothing and has no keys,
   // so a wait for a key that slipped through ends the run instead of hanging.
   platform::HeadlessDevice device;
   console::Screen screen(device);
-  Run* run_ptr = nullptr;
+  run::Run* run_ptr = nullptr;
   // An error is logged like a progress line, with its full text.
   console::UnattendedErrorPrompt prompt([&run_ptr](const std::string& text) {
     if (run_ptr != nullptr) run_ptr->FTCMOZI(text);
   });
   tables::Workspace db(prompt);
-  Run run(screen, prompt, db);
+  run::Run run(screen, prompt, db);
   run_ptr = &run;
   run.settings = std::move(settings);
   run.settings.unattended = true;

@@ -3,7 +3,7 @@
 // run-time errors answered without an operator.
 #pragma once
 
-#include "driver/run.h"
+#include "run/run.h"
 
 namespace rz::driver {
 
@@ -13,10 +13,10 @@ enum class Work { prepare, undo, undo_trial };
 // Runs `work` without a console and returns the exit code. `settings`
 // supplies the answers (its `unattended` is set here); `backups` false turns
 // the backups off.
-int run_without_console(RunSettings settings, bool backups, Work work);
+int run_without_console(run::RunSettings settings, bool backups, Work work);
 
 // Runs `work` on the given run context (console or not) with every way out
 // handled; the exit code.
-int run_work(Run& run, Work work) noexcept;
+int run_work(run::Run& run, Work work) noexcept;
 
 }  // namespace rz::driver

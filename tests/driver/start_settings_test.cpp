@@ -12,14 +12,14 @@
 namespace rz::driver {
 namespace {
 
-RunSettings settings(const std::vector<std::string>& args) {
+run::RunSettings settings(const std::vector<std::string>& args) {
   const ParsedCommandLine parsed = parse_command_line(args);
   EXPECT_TRUE(parsed.ok()) << parsed.error;
   return settings_of(parsed.options);
 }
 
 TEST(StartSettings, DefaultsWithoutOptions) {
-  const RunSettings s = settings({});
+  const run::RunSettings s = settings({});
   EXPECT_FALSE(s.unattended);
   EXPECT_EQ(s.control_dir, "TQEXE");
   EXPECT_EQ(s.empty_invoices, 'N');

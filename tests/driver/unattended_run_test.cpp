@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "backup/undo.h"
-#include "console/error_prompt.h"
+#include "base/runtime_error.h"
 #include "console/unattended_error_prompt.h"
 #include "console/screen.h"
-#include "driver/hu852.h"
-#include "driver/rirezodo.h"
+#include "run/log_code_page.h"
+#include "driver/program.h"
 #include "driver/undo_run.h"
 #include "platform/fs.h"
 #include "platform/testing.h"
@@ -56,7 +56,7 @@ struct UnattendedHarness {
     run.FTCMOZI(text);
   }};
   tables::Workspace db{errors};
-  Run run{screen, errors, db};
+  run::Run run{screen, errors, db};
   std::vector<std::string> echoed;
 };
 
@@ -131,7 +131,7 @@ std::map<std::string, std::string> bytes_of(const std::map<std::string, FileStat
   return out;
 }
 
-std::string logged(const char* utf8) { return HU852(cp852(utf8)); }
+std::string logged(const char* utf8) { return run::HU852(cp852(utf8)); }
 
 // The log's lines (after the leading CR LF).
 std::vector<std::string> log_lines(const std::string& log) {
@@ -178,7 +178,7 @@ TEST(UnattendedRun, SameFilesAndLogAsAnOperatorsRunWithTheSameAnswers) {
   const auto lines = log_lines(log);
   ASSERT_EQ(u.echoed.size(), lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    EXPECT_TRUE(lines[i] == HU852(u.echoed[i]) || lines[i] == u.echoed[i]) << i << ": " << lines[i];
+    EXPECT_TRUE(lines[i] == run::HU852(u.echoed[i]) || lines[i] == u.echoed[i]) << i << ": " << lines[i];
   }
   EXPECT_TRUE(u.reported.empty());
 }
@@ -337,7 +337,7 @@ class RunAndUndo : public ::testing::Test {
     console::Screen screen{device};
     console::UnattendedErrorPrompt errors{nullptr};
     tables::Workspace db{errors};
-    driver::Run run{screen, errors, db};
+    run::Run run{screen, errors, db};
     run.settings.unattended = true;
     if (echoed != nullptr) run.settings.echo = [echoed](std::string_view l) { echoed->emplace_back(l); };
     u.drives.reset_location('C', "\\RIREZODO");
