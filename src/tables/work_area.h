@@ -61,6 +61,8 @@ class WorkArea final : public RecordContext {
   bool shared() const { return shared_; }
   bool read_only() const { return read_only_; }
   const std::vector<FieldInfo>& fields() const { return fields_; }
+  // The header as read when the table was opened.
+  const dbf::Header& header() const { return header_; }
 
   // ---- position ----
   bool eof() const { return eof_; }
