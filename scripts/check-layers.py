@@ -21,7 +21,8 @@ ALLOWED = {
     "tables/ntx": ["base", "platform"],
     "tables": ["tables/dbf", "tables/keyexpr", "tables/ntx", "base", "platform"],
     "console": ["base", "platform"],
-    "run": ["tables", "tables/dbf", "tables/keyexpr", "tables/ntx", "console", "base", "platform"],
+    "backup": ["platform"],
+    "run": ["tables", "tables/dbf", "tables/keyexpr", "tables/ntx", "console", "backup", "base", "platform"],
 }
 _APPLICATION = ["conversion", "discovery", "definitions", "driver"]
 for i, layer in enumerate(_APPLICATION):

@@ -26,6 +26,7 @@ constexpr std::string_view kQuestion =
 
 // The question window; true when the answer is "I" (not left with Esc).
 bool ask(run::Run& run) {
+  if (run.settings.unattended) return run.settings.mark == 'I';
   console::Screen& screen = run.screen;
   std::string answer = " ";
   console::Windows windows(screen, run.state.AWINDOWS, run.state.M_ABLAK, run.state.M_ATTR);

@@ -2,12 +2,15 @@
 #include "definitions/application_dir_refresh.h"
 
 #include <cctype>
+#include <string>
+#include <vector>
 
 #include "base/runtime_error.h"
 #include "definitions/definition_table.h"
 #include "definitions/form_files.h"
 #include "definitions/refresh_list.h"
 #include "discovery/location.h"
+#include "run/folder_backup.h"
 #include "platform/fs.h"
 
 namespace rz::definitions {
@@ -35,6 +38,21 @@ bool standing_in(std::string_view drive, std::string_view dir) {
   return same_name(platform::current_dir(platform::current_drive()), wanted);
 }
 
+// The application's files the refresh replaces, changes or adds to: each
+// definition table with its index file, and the form-file families.
+std::vector<std::string> refreshed_files() {
+  std::vector<std::string> patterns;
+  for (const RefreshEntry& entry : kRefreshList) {
+    if (entry.operation == kRecordRefresh) {
+      patterns.push_back(std::string(entry.file) + ".DBF");
+      patterns.push_back(std::string(entry.file) + ".NTX");
+    } else {
+      patterns.push_back(std::string(entry.file) + std::string(entry.operation));
+    }
+  }
+  return patterns;
+}
+
 }  // namespace
 
 std::string FEXEDIRMODOSITO(run::Run& run, std::string_view CDRV, std::string_view CEXEDIR) {
@@ -50,6 +68,10 @@ std::string FEXEDIRMODOSITO(run::Run& run, std::string_view CDRV, std::string_vi
   if (!standing_in(CDRV, CEXEDIR)) {
     // The switch has reported why; bare table names would now name the
     // files of some other directory, so nothing is refreshed.
+    discovery::FLIBCHANGE(run, previous);
+    return "";
+  }
+  if (!run::backup_before_change(run, app_dir, refreshed_files())) {
     discovery::FLIBCHANGE(run, previous);
     return "";
   }

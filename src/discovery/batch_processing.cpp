@@ -2,6 +2,7 @@
 #include "discovery/batch_processing.h"
 
 #include <string>
+#include <vector>
 
 #include "base/runtime_error.h"
 #include "conversion/invoice_marking.h"
@@ -11,6 +12,7 @@
 #include "discovery/location.h"
 #include "base/clock_text.h"
 #include "platform/fs.h"
+#include "run/folder_backup.h"
 #include "tables/workspace.h"
 
 namespace rz::discovery {
@@ -33,6 +35,17 @@ std::string in_default_dir(const tables::Workspace& db, std::string_view name) {
   if (dir.empty()) return std::string(name);
   return dir.back() == '\\' ? dir + std::string(name) : dir + "\\" + std::string(name);
 }
+
+// The folder the table layer takes bare table names from.
+std::string table_folder(const tables::Workspace& db) {
+  const std::string& dir = db.default_dir();
+  if (dir.empty()) return here();
+  if (dir.front() == '\\') return std::string(1, platform::current_drive()) + ":" + dir;
+  return here() + "\\" + dir;
+}
+
+// The files the preparation of a folder may replace or change.
+const std::vector<std::string> kFolderFiles = {"I_TVEVO.DBF", "I_TVEVO*.NTX", "I_PARTN.DBF", "I_PARTN*.NTX"};
 
 enum class Outcome { done, ended_early };
 
@@ -76,6 +89,7 @@ Outcome prepare_folder(run::Run& run, const std::string& path, char& completion_
   db.DBCLOSEAREA();
 
   run.FTCMOZI("A '" + folder + "' mappa NAV-os el\x8Bk\x82sz\xA1t\x82se ...");
+  if (!run::backup_before_change(run, table_folder(db), kFolderFiles)) return Outcome::done;
   conversion::FVEVOPARTNSTRUK(run, "I_TVEVO");
   if (platform::file_exists(in_default_dir(db, "I_PARTN.DBF"))) {
     conversion::FVEVOPARTNSTRUK(run, "I_PARTN");

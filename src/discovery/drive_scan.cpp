@@ -22,7 +22,7 @@ std::string FDRIVELISTA(run::Run& run, std::string_view name) {
 
   for (int n = 3; n <= 26; ++n) {
     const char letter = static_cast<char>(64 + n);
-    run.screen.INKEY(0.1);
+    if (!run.settings.unattended) run.screen.INKEY(0.1);
     const int count = DIREX(std::string{letter, ':', '\\'});
     if (count > 0) {
       run.FTCMOZI("'" + std::string(1, letter) + "'-on " + std::to_string(count) +
@@ -32,7 +32,7 @@ std::string FDRIVELISTA(run::Run& run, std::string_view name) {
   }
 
   for (const char letter : candidates) {
-    run.screen.INKEY(0.1);
+    if (!run.settings.unattended) run.screen.INKEY(0.1);
     const std::string pattern = std::string{letter, ':', '\\'} + std::string(name) + "\\*.BAT";
     run.FTCMOZI("Directory( \"" + pattern + "\",\"D\" ) parancs BATCH-eket keres");
     const auto count = platform::list_dir(pattern, true).size();

@@ -8,6 +8,10 @@ namespace rz::discovery {
 bool ask_invoicing(run::Run& run, std::string_view folder, std::string& answer) {
   console::Screen& s = run.screen;
   run::RunState& st = run.state;
+  if (run.settings.unattended) {
+    answer = std::string(1, run.settings.empty_invoices);
+    return true;
+  }
 
   console::Windows windows(s, st.AWINDOWS, st.M_ABLAK, st.M_ATTR);
   windows.PUSH_SCR(10, 12, 13, 72);

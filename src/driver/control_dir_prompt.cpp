@@ -1,5 +1,6 @@
 #include "driver/control_dir_prompt.h"
 
+#include <algorithm>
 #include <string>
 
 #include "console/prompt.h"
@@ -20,7 +21,15 @@ bool valid_control_dir(const std::string& name) {
 bool ask_control_directory(run::Run& run) {
   console::Screen& s = run.screen;
   run::RunState& st = run.state;
-  st.CCSEREEXEDIR = "TQEXE" + std::string(55, ' ');
+  if (run.settings.unattended) {
+    // The name given beforehand takes the place of the prompt, under the
+    // prompt's own rule.
+    st.CCSEREEXEDIR = run.settings.control_dir;
+    return valid_control_dir(st.CCSEREEXEDIR);
+  }
+  // The name given on the command line, "TQEXE" otherwise, in 60 columns.
+  st.CCSEREEXEDIR = run.settings.control_dir;
+  st.CCSEREEXEDIR.resize(std::max<std::size_t>(st.CCSEREEXEDIR.size(), 60), ' ');
 
   console::Windows windows(s, st.AWINDOWS, st.M_ABLAK, st.M_ATTR);
   windows.PUSH_SCR(10, 2, 14, 78);

@@ -1,7 +1,8 @@
 // RIREZODO: prepares the data of an installed invoicing application for the
 // tax authority's invoice-data rules. The run itself is driver/program.h;
-// this only sets up the console, the work areas and the run context and makes
-// sure every table and the log are closed on every way out.
+// this reads the command line, sets up the console, the work areas and the
+// run context and makes sure every table and the log are closed on every way
+// out.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -9,16 +10,63 @@
 #include "base/runtime_error.h"
 #include "console/screen.h"
 #include "console/screen_error_prompt.h"
+#include "driver/command_line.h"
 #include "driver/program.h"
+#include "driver/start_settings.h"
+#include "driver/without_console.h"
 #include "platform/console_device.h"
 #include "platform/fs.h"
+#include "platform/standard_streams.h"
 #include "tables/workspace.h"
 
-int main() {
+namespace {
+
+using rz::platform::Stream;
+using rz::platform::write_text;
+
+// Answers --help, --version and a command line that was not understood
+// without opening the console or touching a file. Returns the exit code, or
+// -1 when the run goes ahead.
+int answer_command_line(const rz::driver::ParsedCommandLine& parsed) {
+  if (!parsed.ok()) {
+    write_text(Stream::error, parsed.error + "\n" + rz::driver::usage_hint());
+    return 1;
+  }
+  if (parsed.options.help) {
+    write_text(Stream::output, rz::driver::usage_text());
+    return 0;
+  }
+  if (parsed.options.version) {
+    write_text(Stream::output, rz::driver::version_text());
+    return 0;
+  }
+  const auto& o = parsed.options;
+  if (o.dry_run && !o.undo) {
+    // Options parsed ahead of the steps that carry them out: refused rather
+    // than ignored, so that no option starts a real run it did not ask for.
+    write_text(Stream::error, "Ez a kapcsoló még nem használható / option not available yet\n" +
+                                  rz::driver::usage_hint());
+    return 1;
+  }
+  return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto parsed = rz::driver::parse_command_line(rz::platform::program_arguments(argc, argv));
+  const int answered = answer_command_line(parsed);
+  if (answered >= 0) return answered;
+  const rz::driver::Options& options = parsed.options;
+
   std::string error;
   if (!rz::platform::init(error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
+  }
+  if (options.unattended) {
+    return rz::driver::run_without_console(rz::driver::settings_of(options), !options.no_backup,
+                                           rz::driver::work_of(options));
   }
   auto device = rz::platform::open_system_console(error);
   if (!device) {
@@ -32,7 +80,9 @@ int main() {
     rz::console::ScreenErrorPrompt prompt(screen);
     rz::tables::Workspace db(prompt);
     rz::run::Run run(screen, prompt, db);
-    code = rz::driver::run_program(run);
+    run.settings = rz::driver::settings_of(options);
+    run.backups.set_enabled(!options.no_backup);
+    code = rz::driver::run_work(run, rz::driver::work_of(options));
   }
   device->restore();
   return code;

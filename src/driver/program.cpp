@@ -26,19 +26,6 @@ namespace {
 
 constexpr const char* kFallbackLogCopy = "c:\\temp\\VevOdedivozeRuvaviriro.LOG";
 
-void draw_frame(run::Run& run) {
-  console::Screen& s = run.screen;
-  s.SETMODE(25, 80);
-  s.SCROLL();
-  s.SETPOS(0, 0);
-  s.DEVPOS(1, 0);
-  s.DEVOUT(run.state.CMITTELEPIT);
-  // The date at start-up; it is not updated during the run.
-  s.DEVPOS(1, 70);
-  s.DEVOUT(today_text());
-  s.DISPBOX(2, 0, 2, 79, 2);
-  s.DISPBOX(23, 0, 23, 79, 2);
-}
 
 // Copies the closed log; a failed copy goes to the run-time error prompt
 // (Retry copies again, Default gives this copy up, Quit ends the run).
@@ -58,7 +45,39 @@ void copy_log(run::Run& run, const std::string& source, const std::string& targe
   }
 }
 
+
 }  // namespace
+
+void draw_frame(run::Run& run) {
+  console::Screen& s = run.screen;
+  s.SETMODE(25, 80);
+  s.SCROLL();
+  s.SETPOS(0, 0);
+  s.DEVPOS(1, 0);
+  s.DEVOUT(run.state.CMITTELEPIT);
+  // The date at start-up; it is not updated during the run.
+  s.DEVPOS(1, 70);
+  s.DEVOUT(today_text());
+  s.DISPBOX(2, 0, 2, 79, 2);
+  s.DISPBOX(23, 0, 23, 79, 2);
+}
+
+std::string log_folder(run::Run& run) {
+  const std::string& dir = run.settings.log_dir;
+  if (dir.empty()) return run.state.CTELEPDIR;
+  platform::make_dir(dir);
+  std::string out = dir;
+  while (out.size() > 1 && out.back() == '\\' && out[out.size() - 2] != ':') out.pop_back();
+  if (!out.empty() && out.back() == '\\') out.pop_back();
+  return out;
+}
+
+void end_of_run(run::Run& run) {
+  // Without an operator there is nobody to call or to wait for.
+  if (run.settings.unattended) return;
+  run.screen.TONE(650, 3);
+  run.screen.INKEY(0);
+}
 
 void process_drive(run::Run& run, char drive) {
   run::RunState& st = run.state;
@@ -101,12 +120,16 @@ int RIREZODO(run::Run& run) {
   start_run_state(st);
   draw_frame(run);
 
-  if (!ask_control_directory(run)) return 0;
+  if (!ask_control_directory(run)) {
+    if (!run.settings.unattended) return 0;
+    std::fputs("RIREZODO: a vezerlo konyvtar neve ures vagy \\ jelet tartalmaz\n", stderr);
+    return 1;
+  }
   while (!st.CCSEREEXEDIR.empty() && st.CCSEREEXEDIR.back() == ' ') st.CCSEREEXEDIR.pop_back();
 
   conversion::FKOZTERULETEK(st);
 
-  const std::string log_path = st.CTELEPDIR + "\\" + std::string(run::kLogName);
+  const std::string log_path = log_folder(run) + "\\" + std::string(run::kLogName);
   run::create_log(run, log_path);
   run.FTCMOZI(st.CMITTELEPIT + " * " + today_text() + "/" + now_time_text() + " *");
   run.FTCMOZI(st.CEXE + " " + date_text(st.CEXEDATE) + "/" + st.CEXETIME, false);
@@ -130,9 +153,9 @@ int RIREZODO(run::Run& run) {
     for (const auto& dir : st.AEXEDIRKATALOGUS) copy_log(run, log_path, dir + "\\" + std::string(run::kLogName));
   }
 
-  run.screen.TONE(650, 3);
-  run.screen.INKEY(0);
-  return 0;
+  end_of_run(run);
+  // A folder left alone for want of a backup is work left undone.
+  return run.folders_left_alone.empty() ? 0 : 2;
 }
 
 void close_everything(run::Run& run, int& code) noexcept {
@@ -144,12 +167,20 @@ void close_everything(run::Run& run, int& code) noexcept {
     code = 1;
   }
   run::close_log(run);
+  // Every table is closed: the manifests record what the run left.
+  try {
+    run.backups.finish();
+  } catch (...) {
+    // A manifest left without its record only makes an undo refuse.
+  }
 }
 
-int run_program(run::Run& run) noexcept {
+int run_program(run::Run& run) noexcept { return run_guarded(run, RIREZODO); }
+
+int run_guarded(run::Run& run, const std::function<int(run::Run&)>& body) noexcept {
   int code = 1;
   try {
-    code = RIREZODO(run);
+    code = body(run);
   } catch (const ProgramExit& e) {
     code = e.code;
   } catch (const console::Cancelled&) {

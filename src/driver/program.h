@@ -5,12 +5,23 @@
 // the final key.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "run/run.h"
 
 namespace rz::driver {
 
 // The title on row 1 and at the head of the log (code page 852).
 extern const char* const kTitle;
+
+// The screen frame: title and date on row 1, double rules on rows 2 and 23.
+void draw_frame(run::Run& run);
+// The folder the log goes to: the start directory, or the folder the run was
+// given for it (made when missing, one level).
+std::string log_folder(run::Run& run);
+// The tone and the final key, both only with an operator.
+void end_of_run(run::Run& run);
 
 // Fills the start-up members of the run state: CCURDRV, CTELEPDIR, CEXE,
 // CEXEDATE, CEXETIME and CMITTELEPIT (the others keep their initial values).
@@ -23,7 +34,8 @@ void start_run_state(run::RunState& state);
 void process_drive(run::Run& run, char drive);
 
 // Runs the program and returns its exit code: 0 after Esc at the prompt and
-// at the normal end. Quit at the run-time error prompt throws
+// at the normal end, 2 when a folder was left alone because its files could
+// not be saved first. Quit at the run-time error prompt throws
 // ProgramExit{1}; a cancel throws console::Cancelled. Either way the
 // caller closes the tables and the log (close_log) before exiting.
 int RIREZODO(run::Run& run);
@@ -32,6 +44,10 @@ int RIREZODO(run::Run& run);
 // Quit at the run-time error prompt, a cancel or an unexpected failure. On
 // return every table is closed and the log is closed.
 int run_program(run::Run& run) noexcept;
+
+// `body` (RIREZODO, or another whole run such as the undo) with every way
+// out handled as run_program handles it.
+int run_guarded(run::Run& run, const std::function<int(run::Run&)>& body) noexcept;
 
 // Closes every table and the log (a Quit while tables are written back only
 // sets the exit code to 1).

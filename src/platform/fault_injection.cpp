@@ -1,7 +1,9 @@
 #include <array>
+#include <cstdint>
 #include <mutex>
 
 #include "platform/fault_points.h"
+#include "platform/testing.h"
 
 namespace rz::platform {
 namespace {
@@ -12,6 +14,7 @@ struct FaultState {
   std::mutex mu;
   std::array<int, kKinds> count{};
   std::array<int, kKinds> armed_at{};  // count value that fails; 0 = none
+  std::int64_t free_space = -1;        // bytes free_space reports; < 0 = none
 };
 
 FaultState& state() {
@@ -34,7 +37,16 @@ void clear_faults() {
   std::lock_guard lock(s.mu);
   s.count.fill(0);
   s.armed_at.fill(0);
+  s.free_space = -1;
 }
+
+namespace testing {
+void inject_free_space(std::int64_t bytes) {
+  FaultState& s = state();
+  std::lock_guard lock(s.mu);
+  s.free_space = bytes;
+}
+}  // namespace testing
 
 int fault_count(Fault kind) {
   FaultState& s = state();
@@ -53,6 +65,14 @@ bool fault_hit(Fault kind) {
     return true;
   }
   return false;
+}
+
+bool injected_free_space(std::uint64_t& bytes) {
+  FaultState& s = state();
+  std::lock_guard lock(s.mu);
+  if (s.free_space < 0) return false;
+  bytes = static_cast<std::uint64_t>(s.free_space);
+  return true;
 }
 
 int fault_error(Fault kind) {

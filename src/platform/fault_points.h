@@ -13,6 +13,8 @@ inline constexpr int kErrDiskFull = 112;
 
 // Counts one operation of `kind`; true when it is the one armed to fail.
 bool fault_hit(Fault kind);
+// The injected free space, when a test set one.
+bool injected_free_space(std::uint64_t& bytes);
 // The error number an injected fault of `kind` reports.
 int fault_error(Fault kind);
 

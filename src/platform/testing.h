@@ -3,6 +3,7 @@
 // their fixtures (tests/support/temp_drives.h) use this header.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,6 +24,10 @@ void add_drive(char letter, const std::string& root);
 
 // Gives the process back the drives and location it had before set_drives.
 void reset_drives();
+
+// Makes free_space (volume.h) report `bytes` for every volume until cleared
+// (a negative value, or the next clear_faults / set_drives).
+void inject_free_space(std::int64_t bytes);
 
 // The host path a Windows path names ("" when its drive or a directory on the
 // way does not exist).

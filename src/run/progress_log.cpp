@@ -18,6 +18,7 @@ bool Run::FTCMOZI(std::string_view text, bool convert) {
     // drive) leaves the line on the screen only and the run goes on.
     log_file->write_at(log_file->length(), line.data(), line.size());
   }
+  if (settings.echo) settings.echo(text);
   return true;
 }
 

@@ -4,9 +4,13 @@
 // be driven in-process on the headless console with temporary drive folders.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "backup/backup_set.h"
 #include "base/runtime_error.h"
 #include "console/screen.h"
 #include "run/run_state.h"
@@ -18,6 +22,19 @@ class Workspace;
 
 namespace rz::run {
 
+// How the run was started: with an operator at the console (the default),
+// or unattended, with the answers given beforehand.
+struct RunSettings {
+  bool unattended = false;            // no key is waited for; answers below
+  std::string control_dir = "TQEXE";  // the control directory's name
+  char empty_invoices = 'N';          // "in this folder invoices later?" (I/N)
+  char mark = 'I';                    // "mark invoiced customers?" (I/N)
+  std::string log_dir;                // the log's folder ("" = start directory)
+  // Receives every progress line as it is written (code page 852);
+  // unattended runs send them to standard output.
+  std::function<void(std::string_view)> echo;
+};
+
 struct Run {
   Run(console::Screen& s, ErrorPrompt& e, tables::Workspace& w)
       : screen(s), errors(e), db(w) {}
@@ -28,8 +45,13 @@ struct Run {
   ErrorPrompt& errors;
   tables::Workspace& db;
   RunState state;
+  RunSettings settings;
   // The log file while NLOGFNBR > 0.
   std::unique_ptr<platform::File> log_file;
+  // The originals of every file the run replaces or changes, per folder.
+  backup::BackupSet backups;
+  // Folders the run left alone because their files could not be saved.
+  std::vector<std::string> folders_left_alone;
 
   // The progress line: shown in the message area and appended to the log
   // (converted to code page 1250 unless `convert` is false). Always true.

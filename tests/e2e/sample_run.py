@@ -5,6 +5,7 @@ with an independent table reader (dbfread).
 
   sample_run.py answer  BEFORE LOG            the key to press at a question
   sample_run.py log     BEFORE LOG            compare the progress log
+  sample_run.py stdout  BEFORE OUT            compare a run's standard output (UTF-8)
   sample_run.py tables  BEFORE AFTER          compare the tables
   sample_run.py order   DRIVES               directory order, as JSON
 
@@ -14,7 +15,8 @@ order the program met them.
 
 BEFORE and AFTER are folders of drive folders ("c:", "d:"). The answers to
 the marking question follow ANSWERS: per data folder, in the order the
-folder comes up; the empty-invoice-table question is answered "I".
+folder comes up (with SAMPLE_MARK set, that answer everywhere); the
+empty-invoice-table question is answered "I".
 """
 import json
 import os
@@ -31,6 +33,8 @@ START = "C:\\RIREZODO"
 LOG_NAME = "VevOdedivozeRuvaviriro.LOG"
 # Marking answers per folder: the first time and every later time.
 ANSWERS = {"C:\\ORTEX\\CEG1": ["I", "I"], "D:\\ADAT\\CEG2": ["I", "N"], "C:\\ORTEX\\CEG3": ["I"]}
+if os.environ.get("SAMPLE_MARK"):  # one answer given beforehand for every folder
+    ANSWERS = {folder: [os.environ["SAMPLE_MARK"]] for folder in ANSWERS}
 DATE = re.compile(r"\d{4}\.\d\d\.\d\d")
 TIME = re.compile(r"\d\d:\d\d:\d\d")
 
@@ -384,6 +388,25 @@ def main():
         import difflib
         sys.stdout.writelines(difflib.unified_diff([w + "\n" for w in want], [g + "\n" for g in got],
                                                    "expected log", "log"))
+        return 1
+    if what == "stdout":
+        # The lines a run without a console wrote to standard output (UTF-8):
+        # the log's lines first, in the same order.
+        want = Run(sys.argv[2]).whole()
+        text = open(sys.argv[3], "rb").read().decode("utf-8")
+        got = []
+        for i, line in enumerate(text.split("\n")[:len(want)]):
+            if i == 1:
+                m = re.fullmatch(r"(.+) (\d{4}\.\d\d\.\d\d)/(\d\d:\d\d)", line)
+                line = "PROGRAM DATE/HH:MM" if m else "bad program line: " + line
+            else:
+                line = TIME.sub("TIME", DATE.sub("DATE", line))
+            got.append(line)
+        if want == got:
+            return 0
+        import difflib
+        sys.stdout.writelines(difflib.unified_diff([w + "\n" for w in want], [g + "\n" for g in got],
+                                                   "expected lines", "standard output"))
         return 1
     if what == "tables":
         problems = check_tables(sys.argv[2], sys.argv[3])

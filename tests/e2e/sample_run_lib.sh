@@ -33,7 +33,7 @@ check_indexes() {  # check_indexes WHEN
     out=$(cd "$drives/c:" && DOSDRIVES="$drives" "$build/ntxcheck" "$win" "${win%\\*}\\$table.DBF" 2>&1) \
       || fail "$1: index $win: $out"
     n=$((n + 1))
-  done < <(find -L $(sample_folders) -name '*.NTX' | sort)
+  done < <(find -L $(sample_folders) -name '*.NTX' -not -path '*/RIREZODO.BAK/*' | sort)
   [ "$n" -eq 21 ] || fail "$1: $n index files, expected 21"
 }
 

@@ -1,0 +1,208 @@
+#include "driver/command_line.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace rz::driver {
+
+namespace {
+
+enum class Kind { flag, text, yes_no };
+
+// One option: its names without the leading "--" or "/" (lower case; every
+// name works in both spellings), whether it takes a value, and where it goes.
+struct OptionSpec {
+  std::array<std::string_view, 2> names;
+  Kind kind;
+  bool Options::*flag = nullptr;
+  std::optional<std::string> Options::*text = nullptr;
+  std::optional<bool> Options::*yes_no = nullptr;
+  std::string_view value_name;  // in the usage text
+  std::string_view hungarian;
+  std::string_view english;
+};
+
+const OptionSpec kSpecs[] = {
+    {{"help", "?"}, Kind::flag, &Options::help, nullptr, nullptr, "",
+     "ez a leírás", "this text"},
+    {{"version", ""}, Kind::flag, &Options::version, nullptr, nullptr, "",
+     "a program változata és fordítási dátuma", "version and build date"},
+    {{"dry-run", "proba"}, Kind::flag, &Options::dry_run, nullptr, nullptr, "",
+     "próbafuttatás: mindent megnéz, semmit nem változtat; napló: RIREZODO_PROBA.LOG",
+     "preview: reads everything, changes nothing; log RIREZODO_PROBA.LOG"},
+    {{"unattended", "auto"}, Kind::flag, &Options::unattended, nullptr, nullptr, "",
+     "felügyelet nélküli futás, billentyűre nem vár",
+     "unattended run, waits for no key"},
+    {{"control-dir", ""}, Kind::text, nullptr, &Options::control_dir, nullptr, "NÉV",
+     "a vezérlő könyvtár neve (alapértelmezés: TQEXE)",
+     "name of the control directory (default TQEXE)"},
+    {{"empty-invoices", ""}, Kind::yes_no, nullptr, nullptr, &Options::empty_invoices, "I|N",
+     "számla nélküli adatkönyvtárat is előkészít-e",
+     "prepare a data folder that has no invoices"},
+    {{"mark", ""}, Kind::yes_no, nullptr, nullptr, &Options::mark, "I|N",
+     "megjelölje-e a számlázott vevőket",
+     "mark the customers that have invoices"},
+    {{"log-dir", ""}, Kind::text, nullptr, &Options::log_dir, nullptr, "KÖNYVTÁR",
+     "ide írja a naplót és a címlistát",
+     "folder for the log and the address report"},
+    {{"no-backup", ""}, Kind::flag, &Options::no_backup, nullptr, nullptr, "",
+     "nem készít biztonsági másolatot a lecserélt fájlokról",
+     "no backup of the files replaced"},
+    {{"undo", ""}, Kind::flag, &Options::undo, nullptr, nullptr, "",
+     "visszaállítja a legutóbbi futás előtti állapotot",
+     "restore the files as they were before the last run"},
+};
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+const OptionSpec* find_spec(const std::string& name) {
+  if (name.empty()) return nullptr;
+  for (const auto& spec : kSpecs) {
+    for (auto n : spec.names) {
+      if (!n.empty() && n == name) return &spec;
+    }
+  }
+  return nullptr;
+}
+
+// "I" (igen) or "N" (nem) in either case.
+std::optional<bool> yes_no_value(std::string_view v) {
+  std::string l = lower(v);
+  if (l == "i") return true;
+  if (l == "n") return false;
+  return std::nullopt;
+}
+
+}  // namespace
+
+ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
+  ParsedCommandLine result;
+  Options& o = result.options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    std::string body;
+    bool slash = false;
+    if (arg == "-h") {
+      body = "help";
+    } else if (arg.rfind("--", 0) == 0) {
+      body = arg.substr(2);
+    } else if (arg.rfind("/", 0) == 0) {
+      body = arg.substr(1);
+      slash = true;
+    } else {
+      result.error = "Ismeretlen paraméter / unknown argument: " + arg;
+      return result;
+    }
+    // An attached value: "--name=value", "/name:value" or "/name=value".
+    std::optional<std::string> attached;
+    std::size_t sep = body.find('=');
+    if (slash) sep = std::min(sep, body.find(':'));
+    if (sep != std::string::npos) {
+      attached = body.substr(sep + 1);
+      body.resize(sep);
+    }
+    const OptionSpec* spec = find_spec(lower(body));
+    if (spec == nullptr) {
+      result.error = "Ismeretlen kapcsoló / unknown option: " + arg;
+      return result;
+    }
+    if (spec->kind == Kind::flag) {
+      if (attached) {
+        result.error = "Ennek a kapcsolónak nincs értéke / this option takes no value: " + arg;
+        return result;
+      }
+      o.*(spec->flag) = true;
+      continue;
+    }
+    std::string value;
+    if (attached) {
+      value = *attached;
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      result.error = "Hiányzó érték / missing value: " + arg + " " + std::string(spec->value_name);
+      return result;
+    }
+    if (spec->kind == Kind::yes_no) {
+      auto yn = yes_no_value(value);
+      if (!yn) {
+        result.error = "Az érték I vagy N lehet / the value must be I or N: " + arg + " " + value;
+        return result;
+      }
+      o.*(spec->yes_no) = *yn;
+    } else {
+      if (value.find_first_not_of(" \t") == std::string::npos) {
+        result.error = "Hiányzó érték / missing value: " + arg + " " + std::string(spec->value_name);
+        return result;
+      }
+      o.*(spec->text) = value;
+    }
+  }
+  return result;
+}
+
+std::string usage_text() {
+  std::string t =
+      "RIREZODO - az Ortex számlázó adatainak előkészítése az adatszolgáltatáshoz\n"
+      "(prepares the invoicing application's data for the tax authority's rules)\n"
+      "\n"
+      "Használat / usage: RIREZODO [kapcsolók / options]\n"
+      "A kapcsolók --név és /NÉV alakban is írhatók / options: --name or /name\n"
+      "\n";
+  for (const auto& spec : kSpecs) {
+    std::string head = "  --" + std::string(spec.names[0]);
+    if (!spec.value_name.empty()) head += " " + std::string(spec.value_name);
+    t += head;
+    if (spec.names[0] == "help") {
+      t += ", -h, /?";
+    } else if (!spec.names[1].empty()) {
+      std::string alt(spec.names[1]);
+      std::transform(alt.begin(), alt.end(), alt.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+      t += ", /" + alt;
+    }
+    t += "\n      " + std::string(spec.hungarian) + "\n      " + std::string(spec.english) + "\n";
+  }
+  t +=
+      "\n"
+      "Kilépési kód / exit code:\n"
+      "  0  minden adatkönyvtár elkészült / every data folder was prepared\n"
+      "  2  a futás végigért, de valami elmaradt / the run finished, something was left undone\n"
+      "  1  kilépés, megszakítás vagy indítási hiba / quit, cancel or start-up failure\n";
+  return t;
+}
+
+std::string usage_hint() {
+  return "Súgó / help: RIREZODO --help\n";
+}
+
+namespace {
+
+// The compiler's build date ("Mmm dd yyyy") as yyyy-mm-dd.
+std::string build_date() {
+  const std::string d = __DATE__;
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  int month = 0;
+  for (int m = 0; m < 12; ++m) {
+    if (d.compare(0, 3, kMonths[m]) == 0) month = m + 1;
+  }
+  std::string day = d.substr(4, 2);
+  if (day[0] == ' ') day[0] = '0';
+  std::string mm = (month < 10 ? "0" : "") + std::to_string(month);
+  return d.substr(7, 4) + "-" + mm + "-" + day;
+}
+
+}  // namespace
+
+std::string version_text() {
+  return std::string("RIREZODO ") + RZ_VERSION + ", " + build_date() + "\n";
+}
+
+}  // namespace rz::driver

@@ -1,0 +1,34 @@
+// Renaming a directory and the free space of a volume.
+#include <windows.h>
+
+#include "platform/drives_internal.h"
+#include "platform/fault_points.h"
+#include "platform/fs.h"
+#include "platform/volume.h"
+
+namespace rz::platform {
+
+int rename_dir(std::string_view from, std::string_view to) {
+  if (detail::fault_hit(Fault::rename)) return detail::fault_error(Fault::rename);
+  detail::HostPath src = detail::resolve(from);
+  if (src.error != 0) return src.error;
+  if (!src.exists || !detail::os_is_dir(src.host)) return kErrPathNotFound;
+  detail::HostPath dst = detail::resolve(to);
+  if (dst.error != 0) return dst.error;
+  if (dst.abs.names.empty()) return kErrAccessDenied;
+  if (dst.exists) return kErrFileExists;
+  // Without MOVEFILE_REPLACE_EXISTING an existing target is never replaced.
+  return MoveFileExA(src.host.c_str(), dst.host.c_str(), 0) ? 0 : static_cast<int>(GetLastError());
+}
+
+bool free_space(std::string_view dir, std::uint64_t& bytes) {
+  if (detail::injected_free_space(bytes)) return true;
+  detail::HostPath hp = detail::resolve(dir);
+  if (hp.error != 0 || !hp.exists) return false;
+  ULARGE_INTEGER available{};
+  if (!GetDiskFreeSpaceExA(hp.host.c_str(), &available, nullptr, nullptr)) return false;
+  bytes = available.QuadPart;
+  return true;
+}
+
+}  // namespace rz::platform

@@ -1,0 +1,284 @@
+// Backups of a folder before the run changes it, their manifests, the free
+// space check, and undo: byte-identical files with their time stamps, the
+// refusal for a folder used since, and a second undo restoring nothing.
+#include "backup/backup_set.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "backup/manifest.h"
+#include "backup/sha256.h"
+#include "backup/undo.h"
+#include "platform/fs.h"
+#include "platform/testing.h"
+#include "support/temp_drives.h"
+
+namespace rz::backup {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kFolder = "D:\\ADAT\\CEG1";
+const std::vector<std::string> kPatterns = {"I_TVEVO.DBF", "I_TVEVO*.NTX", "I_VEFOM*.*"};
+
+class Backups : public ::testing::Test {
+ protected:
+  Backups() {
+    put("I_TVEVO.DBF", std::string(3000, 'T') + "\x1A");
+    put("I_TVEVO.NTX", std::string(1024, 'N'));
+    put("I_TVEVO2.NTX", std::string(2048, 'M'));
+    put("I_SZAMF.DBF", "invoices, never touched");
+    // Time stamps from the past, to the nanosecond where the host keeps them.
+    int n = 0;
+    for (const char* name : {"I_TVEVO.DBF", "I_TVEVO.NTX", "I_TVEVO2.NTX"}) {
+      fs::last_write_time(host(name), fs::file_time_type(std::chrono::seconds(1600000000 + 3600 * n++)) +
+                                          std::chrono::nanoseconds(123456700));
+    }
+  }
+  ~Backups() override { platform::testing::inject_free_space(-1); }
+
+  fs::path host(std::string_view name) const { return drives.host(std::string(kFolder) + "\\" + std::string(name)); }
+  void put(std::string_view name, std::string_view bytes) const {
+    drives.write_file(std::string(kFolder) + "\\" + std::string(name), bytes);
+  }
+  std::string get(std::string_view name) const { return drives.read_file(std::string(kFolder) + "\\" + std::string(name)); }
+  fs::file_time_type stamp(std::string_view name) const { return fs::last_write_time(host(name)); }
+
+  // What a run does to the folder: rewrites the table and an index, removes
+  // one index, creates a form file.
+  void change_folder() const {
+    put("I_TVEVO.DBF", std::string(4000, 'X'));
+    put("I_TVEVO.NTX", std::string(1024, 'Y'));
+    fs::remove(host("I_TVEVO2.NTX"));
+    put("I_VEFOM1.FRM", "new form");
+  }
+
+  test::TempDrives drives{"CD", 'C', "\\RIREZODO"};
+};
+
+TEST_F(Backups, CopiesAreByteIdenticalWithTimeStampsAndTheManifestListsThem) {
+  BackupSet set;
+  const Protection p = set.protect(kFolder, kPatterns);
+  ASSERT_EQ(p.outcome, Protection::Outcome::saved);
+  ASSERT_EQ(set.stamp().size(), 15u);
+  EXPECT_EQ(p.backup_dir, std::string(kFolder) + "\\RIREZODO.BAK\\" + set.stamp());
+
+  std::string text;
+  ASSERT_TRUE(platform::read_file(p.backup_dir + "\\MANIFEST.TXT", text));
+  Manifest m;
+  ASSERT_TRUE(parse_manifest(text, m));
+  EXPECT_EQ(m.folder, kFolder);
+  EXPECT_FALSE(m.complete);
+  ASSERT_EQ(m.saved.size(), 3u);
+  for (const FileSum& s : m.saved) {
+    const std::string copy = drives.read_file(p.backup_dir + "\\" + s.name);
+    EXPECT_EQ(copy, get(s.name)) << s.name;
+    EXPECT_EQ(s.size, copy.size());
+    EXPECT_EQ(s.sha256, sha256_hex(copy));
+    EXPECT_EQ(fs::last_write_time(drives.host(p.backup_dir + "\\" + s.name)), stamp(s.name)) << s.name;
+  }
+  // Only what the patterns name is saved.
+  EXPECT_FALSE(drives.exists(p.backup_dir + "\\I_SZAMF.DBF"));
+
+  // A second call for the folder in the same run saves nothing again; a new
+  // pattern adds its files to the same backup.
+  put("I_TRDEF.DBF", "definitions");
+  const Protection again = set.protect(kFolder, {"I_TVEVO.DBF", "I_TRDEF.DBF"});
+  ASSERT_EQ(again.outcome, Protection::Outcome::saved);
+  EXPECT_EQ(again.backup_dir, p.backup_dir);
+  ASSERT_TRUE(platform::read_file(p.backup_dir + "\\MANIFEST.TXT", text));
+  ASSERT_TRUE(parse_manifest(text, m));
+  ASSERT_EQ(m.saved.size(), 4u);
+  EXPECT_EQ(m.saved[3].name, "I_TRDEF.DBF");
+}
+
+TEST_F(Backups, FinishRecordsWhatTheRunLeft) {
+  BackupSet set;
+  const Protection p = set.protect(kFolder, kPatterns);
+  ASSERT_EQ(p.outcome, Protection::Outcome::saved);
+  change_folder();
+  set.finish();
+  std::string text;
+  ASSERT_TRUE(platform::read_file(p.backup_dir + "\\MANIFEST.TXT", text));
+  Manifest m;
+  ASSERT_TRUE(parse_manifest(text, m));
+  EXPECT_TRUE(m.complete);
+  ASSERT_EQ(m.after.size(), 2u);
+  EXPECT_EQ(m.after[0], (FileSum{"I_TVEVO.DBF", 4000, sha256_hex(std::string(4000, 'X'))}));
+  EXPECT_EQ(m.after[1], (FileSum{"I_TVEVO.NTX", 1024, sha256_hex(std::string(1024, 'Y'))}));
+  EXPECT_EQ(m.removed, std::vector<std::string>{"I_TVEVO2.NTX"});
+  ASSERT_EQ(m.created.size(), 1u);
+  EXPECT_EQ(m.created[0], (FileSum{"I_VEFOM1.FRM", 8, sha256_hex("new form")}));
+}
+
+TEST_F(Backups, TooLittleSpaceLeavesTheFolderAlone) {
+  platform::testing::inject_free_space(5000);  // the files need 6073 bytes and the reserve
+  BackupSet set;
+  const Protection p = set.protect(kFolder, kPatterns);
+  EXPECT_EQ(p.outcome, Protection::Outcome::short_space);
+  EXPECT_EQ(p.free, 5000u);
+  EXPECT_EQ(p.needed, 3001u + 1024u + 2048u + kSpaceReserve);
+  EXPECT_FALSE(drives.exists(std::string(kFolder) + "\\RIREZODO.BAK"));
+  // Enough space: the same set saves.
+  platform::testing::inject_free_space(static_cast<std::int64_t>(p.needed));
+  EXPECT_EQ(set.protect(kFolder, kPatterns).outcome, Protection::Outcome::saved);
+}
+
+TEST_F(Backups, TurnedOffSavesNothing) {
+  BackupSet set;
+  set.set_enabled(false);
+  EXPECT_EQ(set.protect(kFolder, kPatterns).outcome, Protection::Outcome::off);
+  set.finish();
+  EXPECT_FALSE(drives.exists(std::string(kFolder) + "\\RIREZODO.BAK"));
+}
+
+TEST_F(Backups, AFailedCopyIsReported) {
+  BackupSet set;
+  platform::inject_fault(platform::Fault::flush, 2);  // the second file's copy
+  const Protection p = set.protect(kFolder, kPatterns);
+  EXPECT_EQ(p.outcome, Protection::Outcome::failed);
+  EXPECT_NE(p.error, 0);
+  EXPECT_NE(p.file.find("I_TVEVO"), std::string::npos);
+}
+
+TEST_F(Backups, UndoGivesBackEveryFileWithItsTimeStampsAndRemovesCreatedOnes) {
+  const std::string original_table = get("I_TVEVO.DBF");
+  const auto original_stamp = stamp("I_TVEVO.DBF");
+  const auto original_stamp2 = stamp("I_TVEVO2.NTX");
+  std::string backup_dir;
+  {
+    BackupSet set;
+    backup_dir = set.protect(kFolder, kPatterns).backup_dir;
+    change_folder();
+    set.finish();
+  }
+
+  // A dry run says what it would do and changes nothing.
+  const UndoResult dry = undo_folder(kFolder, true);
+  EXPECT_EQ(dry.outcome, UndoResult::Outcome::would);
+  EXPECT_EQ(dry.restored, (std::vector<std::string>{"I_TVEVO.DBF", "I_TVEVO.NTX", "I_TVEVO2.NTX"}));
+  EXPECT_EQ(dry.erased, std::vector<std::string>{"I_VEFOM1.FRM"});
+  EXPECT_EQ(get("I_TVEVO.DBF"), std::string(4000, 'X'));
+  EXPECT_TRUE(drives.exists(backup_dir));
+
+  const UndoResult r = undo_folder(kFolder, false);
+  ASSERT_EQ(r.outcome, UndoResult::Outcome::restored) << r.file;
+  EXPECT_EQ(r.backup_dir, backup_dir);
+  EXPECT_EQ(get("I_TVEVO.DBF"), original_table);
+  EXPECT_EQ(get("I_TVEVO.NTX"), std::string(1024, 'N'));
+  EXPECT_EQ(get("I_TVEVO2.NTX"), std::string(2048, 'M'));
+  EXPECT_EQ(stamp("I_TVEVO.DBF"), original_stamp);
+  EXPECT_EQ(stamp("I_TVEVO2.NTX"), original_stamp2);
+  EXPECT_FALSE(drives.exists(std::string(kFolder) + "\\I_VEFOM1.FRM"));
+  EXPECT_EQ(get("I_SZAMF.DBF"), "invoices, never touched");
+  // The backup folder is kept under a name a later undo passes over.
+  EXPECT_FALSE(drives.exists(backup_dir));
+  EXPECT_TRUE(drives.exists(backup_dir + ".VISSZAVONVA\\MANIFEST.TXT"));
+
+  const UndoResult second = undo_folder(kFolder, false);
+  EXPECT_EQ(second.outcome, UndoResult::Outcome::none);
+  EXPECT_EQ(get("I_TVEVO.DBF"), original_table);
+}
+
+TEST_F(Backups, UndoRefusesAFolderChangedSinceTheRun) {
+  std::string backup_dir;
+  {
+    BackupSet set;
+    backup_dir = set.protect(kFolder, kPatterns).backup_dir;
+    change_folder();
+    set.finish();
+  }
+  // The application was used after the run: one table changed.
+  put("I_TVEVO.NTX", std::string(1024, 'Z'));
+  const UndoResult r = undo_folder(kFolder, false);
+  EXPECT_EQ(r.outcome, UndoResult::Outcome::changed);
+  EXPECT_EQ(r.file, "I_TVEVO.NTX");
+  // Nothing was touched, and the backup stays for a later decision.
+  EXPECT_EQ(get("I_TVEVO.DBF"), std::string(4000, 'X'));
+  EXPECT_TRUE(drives.exists(std::string(kFolder) + "\\I_VEFOM1.FRM"));
+  EXPECT_TRUE(drives.exists(backup_dir + "\\MANIFEST.TXT"));
+
+  // Each kind of change since is caught: a removed file back, a created one
+  // changed.
+  put("I_TVEVO.NTX", std::string(1024, 'Y'));
+  put("I_TVEVO2.NTX", "made again");
+  EXPECT_EQ(undo_folder(kFolder, true).file, "I_TVEVO2.NTX");
+  fs::remove(host("I_TVEVO2.NTX"));
+  put("I_VEFOM1.FRM", "edited form");
+  EXPECT_EQ(undo_folder(kFolder, true).file, "I_VEFOM1.FRM");
+}
+
+TEST_F(Backups, UndoOfARunThatNeverFinishedIsRefused) {
+  BackupSet set;
+  const std::string backup_dir = set.protect(kFolder, kPatterns).backup_dir;
+  change_folder();
+  // No finish(): the run was cut off.
+  const UndoResult r = undo_folder(kFolder, false);
+  EXPECT_EQ(r.outcome, UndoResult::Outcome::incomplete);
+  EXPECT_EQ(get("I_TVEVO.DBF"), std::string(4000, 'X'));
+}
+
+TEST_F(Backups, UndoTakesTheNewestBackupAndAStoppedUndoCanBeRepeated) {
+  {
+    BackupSet first;
+    first.protect(kFolder, kPatterns);
+    put("I_TVEVO.DBF", "first run");
+    first.finish();
+  }
+  // A second run in the same second gets a folder of its own.
+  std::string second_dir;
+  {
+    BackupSet second;
+    second_dir = second.protect(kFolder, kPatterns).backup_dir;
+    put("I_TVEVO.DBF", "second run");
+    second.finish();
+  }
+  EXPECT_EQ(newest_backup(kFolder), second_dir);
+
+  // The first file goes back, the second fails: a repeated undo finishes.
+  platform::inject_fault(platform::Fault::flush, 2);
+  EXPECT_EQ(undo_folder(kFolder, false).outcome, UndoResult::Outcome::failed);
+  EXPECT_EQ(get("I_TVEVO.DBF"), "first run");
+  const UndoResult again = undo_folder(kFolder, false);
+  ASSERT_EQ(again.outcome, UndoResult::Outcome::restored) << again.file;
+  EXPECT_EQ(again.backup_dir, second_dir);
+  EXPECT_EQ(get("I_TVEVO.DBF"), "first run");
+  // The next undo goes one run further back.
+  EXPECT_EQ(undo_folder(kFolder, false).outcome, UndoResult::Outcome::restored);
+  EXPECT_EQ(get("I_TVEVO.DBF"), std::string(3000, 'T') + "\x1A");
+}
+
+TEST(Manifest, FormatAndParseAgree) {
+  Manifest m;
+  m.folder = "C:\\TQEXE";
+  m.patterns = {"I_ANDEF.DBF", "I_VEFOM*.*"};
+  m.saved = {{"I_ANDEF.DBF", 12, std::string(64, 'a')}, {"NAME WITH BLANKS.FRM", 0, std::string(64, '0')}};
+  Manifest parsed;
+  ASSERT_TRUE(parse_manifest(format_manifest(m), parsed));
+  EXPECT_EQ(parsed, m);
+  m.complete = true;
+  m.after = {{"I_ANDEF.DBF", 13, std::string(64, 'b')}};
+  m.removed = {"OLD.FRM"};
+  m.created = {{"I_VEFOM9.FRM", 3, std::string(64, 'c')}};
+  ASSERT_TRUE(parse_manifest(format_manifest(m), parsed));
+  EXPECT_EQ(parsed, m);
+}
+
+TEST(Manifest, DamagedTextIsRefused) {
+  Manifest m;
+  m.folder = "C:\\X";
+  m.saved = {{"A.DBF", 1, std::string(64, 'a')}};
+  const std::string good = format_manifest(m);
+  Manifest out;
+  for (const std::string& bad : {std::string(), std::string("RIREZODO-MENTES\t2\r\n"),
+                                 good.substr(0, good.size() - 2), good + "MENTVE\t1x\t" + std::string(64, 'a') + "\tB\r\n",
+                                 good + "MENTVE\t1\t" + std::string(63, 'a') + "\tB\r\n", good + "MASIK\tX\r\n",
+                                 good + "KESZ\r\nMINTA\tX\r\n"}) {
+    EXPECT_FALSE(parse_manifest(bad, out)) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace rz::backup
