@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/cp852_text.h"
 #include "console/screen.h"
 #include "conversion/address_splitter.h"
 #include "conversion/hungarian_text.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-using rz::conversion::cp852_from_utf8;
+using rz::cp852_from_utf8;
 
 struct Lcg {
   std::uint64_t s = 0x2545F4914F6CDD1DULL;

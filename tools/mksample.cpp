@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/cp852_text.h"
 #include "base/runtime_error.h"
 #include "conversion/hungarian_text.h"
 #include "platform/clock.h"
@@ -70,7 +71,7 @@ class Random {
   std::uint64_t state_;
 };
 
-std::string cp(std::string_view utf8) { return rz::conversion::cp852_from_utf8(utf8); }
+std::string cp(std::string_view utf8) { return rz::cp852_from_utf8(utf8); }
 
 const std::vector<std::string> kSurnames = {
     "Nagy", "Kovács", "Tóth", "Szabó", "Horváth", "Varga", "Kiss", "Molnár", "Németh", "Farkas",

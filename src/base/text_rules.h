@@ -1,11 +1,21 @@
-// The system's blank rules for texts: trailing trimming removes the blank
+// The system's text rules: ASCII upper-casing, and the blank rules: trailing trimming removes the blank
 // only; leading trimming also removes tabs, carriage returns and line feeds;
 // a text is empty when it holds nothing but those four characters.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace rz {
+
+// a-z become A-Z; every other byte (the code page 852 letters too) stays as
+// it is, whatever the locale.
+constexpr char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+inline std::string ascii_upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = ascii_upper(c);
+  return out;
+}
 
 // Without trailing blanks (byte 20 only).
 inline std::string_view RTRIM(std::string_view s) {

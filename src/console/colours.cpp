@@ -1,11 +1,12 @@
 // Colour pairs: "foreground/background" in letter codes (N B G BG R RB GR W,
 // letters adding up: B 1, G 2, R 4, W 7) or digits, "+" for a bright
 // foreground and "*" for a bright background.
-#include <cctype>
 #include <cstdint>
 #include <string_view>
 
 #include "console/screen.h"
+
+#include "base/text_rules.h"
 
 namespace rz::console {
 
@@ -15,7 +16,7 @@ int colour_half(std::string_view s, bool& bright) {
   int code = 0;
   int digits = -1;
   for (char ch : s) {
-    switch (std::toupper(static_cast<unsigned char>(ch))) {
+    switch (ascii_upper(ch)) {
       case 'B': code |= 1; break;
       case 'G': code |= 2; break;
       case 'R': code |= 4; break;

@@ -1,5 +1,7 @@
 #include "console/prompt.h"
 
+#include "base/text_rules.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -8,7 +10,7 @@ namespace rz::console {
 namespace {
 
 unsigned char upper_ascii(unsigned char ch) {
-  return (ch >= 'a' && ch <= 'z') ? static_cast<unsigned char>(ch - 'a' + 'A') : ch;
+  return static_cast<unsigned char>(ascii_upper(static_cast<char>(ch)));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #include "console/window.h"
 
+#include "base/text_rules.h"
+
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 namespace rz::console {
@@ -81,7 +82,7 @@ std::uint8_t colorwin_attr(std::string_view colour) {
   static constexpr std::string_view kLetters[] = {"N", "B", "G", "BG", "R", "RB", "GR", "W"};
   static constexpr std::string_view kDigits[] = {"0", "1", "2", "3", "4", "5", "6", "7"};
   std::string upper(colour);
-  for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  for (char& ch : upper) ch = ascii_upper(ch);
   const std::size_t slash = upper.find('/');
   const std::string_view text(upper);
   const std::string_view fg = text.substr(0, slash);

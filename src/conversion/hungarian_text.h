@@ -1,16 +1,11 @@
-// Hungarian letters between UTF-8 (how this source keeps readable words) and
-// code page 852 (what the tables and the screen hold).
+// Upper-casing of code page 852 text with the Hungarian letters (the letters
+// themselves and their UTF-8 forms are in base/cp852_text.h).
 #pragma once
 
 #include <string>
 #include <string_view>
 
 namespace rz::conversion {
-
-// Turns UTF-8 text made of ASCII and the eighteen Hungarian accented letters
-// (áéíóöőúüű, ÁÉÍÓÖŐÚÜŰ) into code page 852 bytes.
-// REQUIRES: no other non-ASCII character (std::invalid_argument otherwise).
-std::string cp852_from_utf8(std::string_view utf8);
 
 // The public-space table's upper-casing: the nine lower-case accented letters
 // become their capitals, a-z become A-Z, every other byte stays as it is.

@@ -1,4 +1,5 @@
 #include "base/call_chain.h"
+#include "base/cp852_text.h"
 #include "conversion/invoice_marking.h"
 
 #include <string>
@@ -22,7 +23,7 @@ constexpr std::string_view kMark = "* ";
 
 // "Számlázási érintettség ellenőrzése ... Mehet? (I/N)"
 constexpr std::string_view kQuestion =
-    "Sz\xA0ml\xA0z\xA0si \x82rintetts\x82g ellen\x8Brz\x82se ... Mehet? (I/N)";
+    "Számlázási érintettség ellenőrzése ... Mehet? (I/N)"_cp852;
 
 // The question window; true when the answer is "I" (not left with Esc).
 bool ask(run::Run& run) {
@@ -104,7 +105,7 @@ void FERINTETTSEG(run::Run& run) {
   if (ask(run)) {
     if (db.area_of("tvevo") == 0 || db.context("tvevo")->field_index("S_KERUL") < 0 ||
         db.context("tvevo")->field_index("S_VEVOS") < 0) {
-      run.FTCMOZI("I_TVEVO.DBF-ben nincs S_VEVOS vagy S_KERUL mez\x8B, a jel\x94l\x82s kimarad!!");
+      run.FTCMOZI("I_TVEVO.DBF-ben nincs S_VEVOS vagy S_KERUL mező, a jelölés kimarad!!"_cp852);
     } else {
       db.DBSELECTAREA(0);
       if (db.DBUSEAREA(false, "i_szamf", "szamf", true, false)) {
@@ -112,15 +113,15 @@ void FERINTETTSEG(run::Run& run) {
         if (!db.INDEXKEY().empty()) {
           count = mark_customers(db);
         } else {
-          run.FTCMOZI("I_SZAMFV.NTX nem nyithat\xA2 meg, a jel\x94l\x82s kimarad!!");
+          run.FTCMOZI("I_SZAMFV.NTX nem nyitható meg, a jelölés kimarad!!"_cp852);
         }
       } else {
-        run.FTCMOZI("I_SZAMF.DBF nem nyithat\xA2 meg, a jel\x94l\x82s kimarad!!");
+        run.FTCMOZI("I_SZAMF.DBF nem nyitható meg, a jelölés kimarad!!"_cp852);
       }
     }
   }
   db.DBCLOSEALL();
-  run.FTCMOZI(std::to_string(count) + " darab vev\x8B sz\xA0ml\xA0val \x82rintetts\x82g\x82t tal\xA0ltam!");
+  run.FTCMOZI(std::to_string(count) + " darab vevő számlával érintettségét találtam!"_cp852);
 }
 
 }  // namespace rz::conversion

@@ -1,4 +1,5 @@
 #include "base/call_chain.h"
+#include "base/cp852_text.h"
 #include "conversion/partner_table.h"
 
 #include <cstdint>
@@ -47,13 +48,6 @@ std::string in_default_dir(const Workspace& db, std::string_view name) {
   return dir + std::string(name);
 }
 
-std::string upper_ascii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
 
 std::string lower_ascii(std::string_view s) {
   std::string out(s);
@@ -123,7 +117,7 @@ bool plan_indexes(run::Run& run, std::string_view table,
     db.ORDLISTCLEAR();
     if (plan.key.empty()) {
       run.FTCMOZI(std::string(table) + ".DBF -> " + entry.name +
-                  " nem nyithat\xA2 meg, a t\xA0" "bla kimarad!!");
+                  " nem nyitható meg, a tábla kimarad!!"_cp852);
       return false;
     }
     plan.rebuild = lower_ascii(plan.key).find("hungkey") != std::string::npos ||
@@ -246,7 +240,7 @@ bool stage_indexes(run::Run& run, std::string_view table, const std::vector<Inde
   for (std::size_t i = 0; i < plans.size(); ++i) {
     const IndexPlan& plan = plans[i];
     const std::string name = Staged::index_name(i);
-    run.FTCMOZI(std::string(table) + ".DBF -> " + plan.file + " \xA3jra \x82p\xA1t\x82se (" +
+    run.FTCMOZI(std::string(table) + ".DBF -> " + plan.file + " újra építése ("_cp852 +
                 plan.key + ")");
     db.ORDLISTCLEAR();
     bool made = false;
@@ -286,25 +280,25 @@ void extend(run::Run& run, std::string_view table, const PartnerFields& fields,
   const Workspace::Replacing replacing{name + ".DBF", *db.table_header()};
   db.DBCLOSEAREA();
 
-  run.FTCMOZI(name + ".DBF strukt\xA3ra b\x8Bv\xA1t\x82se " +
-              std::to_string(st.AVEVOSTRUBOVITES.size()) + " darab mez\x8Bvel ...");
+  run.FTCMOZI(name + ".DBF struktúra bővítése "_cp852 +
+              std::to_string(st.AVEVOSTRUBOVITES.size()) + " darab mezővel ..."_cp852);
   for (const FieldDesc& added : st.AVEVOSTRUBOVITES) {
     bool present = false;
     for (const FieldDesc& f : st.AVEVOSTRU) {
-      if (upper_ascii(f.name) == upper_ascii(added.name)) present = true;
+      if (ascii_upper(f.name) == ascii_upper(added.name)) present = true;
     }
     if (!present) st.AVEVOSTRU.push_back(added);
   }
 
   const auto unchanged = [&] {
-    run.FTCMOZI(name + ".DBF strukt\xA3ra b\x8Bv\xA1t\x82se nem siker\x81lt, a t\xA0" "bla v\xA0ltozatlan!");
+    run.FTCMOZI(name + ".DBF struktúra bővítése nem sikerült, a tábla változatlan!"_cp852);
   };
   Staged staged(db, plans.size());
   if (!write_extended_copy(run, table, visible, fields, replacing)) {
     staged.discard();
     return unchanged();
   }
-  run.FTCMOZI("Strukt\xA3ra b\x8Bv\xA1t\x82s k\x82sz!");
+  run.FTCMOZI("Struktúra bővítés kész!"_cp852);
   if (!open_exclusive(db, kTempTable) || !stage_indexes(run, table, plans, staged)) {
     staged.discard();
     return unchanged();
@@ -319,7 +313,7 @@ void extend(run::Run& run, std::string_view table, const PartnerFields& fields,
   bool all_in_place = true;
   for (std::size_t i = 0; i < plans.size(); ++i) {
     if (put_in_place(staged.index_path(i), in_default_dir(db, plans[i].file)) != 0) {
-      run.FTCMOZI(name + ".DBF -> " + plans[i].file + " cser\x82je nem siker\x81lt!!");
+      run.FTCMOZI(name + ".DBF -> " + plans[i].file + " cseréje nem sikerült!!"_cp852);
       all_in_place = false;
     }
   }
@@ -344,7 +338,7 @@ void split_in_copy(run::Run& run, std::string_view table, const PartnerFields& f
   }();
   staged.discard();
   if (!split) {
-    run.FTCMOZI(name + ".DBF c\xA1meinek bont\xA0sa nem siker\x81lt, a t\xA0" "bla v\xA0ltozatlan!");
+    run.FTCMOZI(name + ".DBF címeinek bontása nem sikerült, a tábla változatlan!"_cp852);
   }
 }
 
@@ -365,7 +359,7 @@ bool FVEVOPARTNSTRUK(run::Run& run, std::string_view table) {
   const std::string ktnev = fields.prefix + "KTNEV";
 
   if (!open_exclusive(db, table)) {
-    run.FTCMOZI(name + ".DBF nem nyithat\xA2 meg, kimarad!!");
+    run.FTCMOZI(name + ".DBF nem nyitható meg, kimarad!!"_cp852);
     return true;
   }
   st.AVEVOSTRU = db.DBSTRUCT();
@@ -378,13 +372,13 @@ bool FVEVOPARTNSTRUK(run::Run& run, std::string_view table) {
   for (const FieldDesc& f : st.AVEVOSTRU) {
     if (f.type != 'C' && f.type != 'N' && f.type != 'D' && f.type != 'L') {
       db.DBCLOSEAREA();
-      run.FTCMOZI(name + ".DBF " + f.name + " mez\x8Bje nem kezelhet\x8B, kimarad!!");
+      run.FTCMOZI(name + ".DBF " + f.name + " mezője nem kezelhető, kimarad!!"_cp852);
       return true;
     }
   }
   if (db.FIELDPOS(fields.address) == 0) {
     db.DBCLOSEAREA();
-    run.FTCMOZI(name + ".DBF-ben nincs " + fields.address + " mez\x8B, kimarad!!");
+    run.FTCMOZI(name + ".DBF-ben nincs " + fields.address + " mező, kimarad!!"_cp852);
     return true;
   }
 

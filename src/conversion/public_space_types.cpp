@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "base/cp852_text.h"
 #include "conversion/hungarian_text.h"
 #include "run/run_state.h"
 

@@ -1,7 +1,7 @@
 #include "base/call_chain.h"
+#include "base/text_rules.h"
 #include "definitions/application_dir_refresh.h"
 
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -17,21 +17,18 @@ namespace rz::definitions {
 
 namespace {
 
-char upper(char c) {
-  return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-}
 
 bool same_name(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (upper(a[i]) != upper(b[i])) return false;
+    if (ascii_upper(a[i]) != ascii_upper(b[i])) return false;
   }
   return true;
 }
 
 // True when `drive`:`dir` ("C", "\TQEXE") is the current location.
 bool standing_in(std::string_view drive, std::string_view dir) {
-  if (drive.empty() || upper(drive.front()) != platform::current_drive()) return false;
+  if (drive.empty() || ascii_upper(drive.front()) != platform::current_drive()) return false;
   std::string_view wanted = dir;
   while (!wanted.empty() && wanted.front() == '\\') wanted.remove_prefix(1);
   while (!wanted.empty() && wanted.back() == '\\') wanted.remove_suffix(1);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "base/cp852_text.h"
 #include "base/runtime_error.h"
 #include "definitions/group_key.h"
 #include "definitions/start_dir_path.h"
@@ -36,7 +37,7 @@ void report_not_opened(run::Run& run, std::string_view how, std::string_view fil
   std::string line = "Nem tudtam megnyitni ";
   if (!how.empty()) line.append("(").append(how).append(") ");
   line.append(article(file)).append(" ").append(file);
-  line.append(" f\xA0jlt !!?? ").append(where);
+  line.append(" fájlt !!?? "_cp852).append(where);
   run.FTCMOZI(line);
 }
 
@@ -82,7 +83,7 @@ void refresh_definition_table(run::Run& run, const RefreshEntry& entry) {
   // The application's table alone, with its index as the controlling one.
   db.DBSELECTAREA(0);
   if (!db.DBUSEAREA(false, app_file, kAppAlias, /*shared=*/false, /*read_only=*/false)) {
-    report_not_opened(run, "kiz\xA0r\xA2lagosan", app_file + ".DBF", current_location());
+    report_not_opened(run, "kizárólagosan"_cp852, app_file + ".DBF", current_location());
     return;
   }
   areas.app = db.SELECT();
@@ -96,7 +97,7 @@ void refresh_definition_table(run::Run& run, const RefreshEntry& entry) {
   const std::string group_text = group_key_text(index_key);
   const std::unique_ptr<tables::KeyExpr> group_key = tables::KeyExpr::compile(group_text);
   if (!group_key) {
-    run.FTCMOZI("Nem \x82rtelmezhet\x8B " + article(app_file) + " " + app_file +
+    run.FTCMOZI("Nem értelmezhető "_cp852 + article(app_file) + " " + app_file +
                 ".NTX kulcsa: '" + group_text + "' !!?? " + current_location());
     areas.close_all();
     return;
@@ -105,7 +106,7 @@ void refresh_definition_table(run::Run& run, const RefreshEntry& entry) {
   // The start directory's table, read only by us; others may read it too.
   db.DBSELECTAREA(0);
   if (!db.DBUSEAREA(false, source_path, kSourceAlias, /*shared=*/true, /*read_only=*/false)) {
-    report_not_opened(run, "olvas\xA0sra", std::string(entry.source) + ".DBF",
+    report_not_opened(run, "olvasásra"_cp852, std::string(entry.source) + ".DBF",
                       run.state.CTELEPDIR);
     areas.close_all();
     return;

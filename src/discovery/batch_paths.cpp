@@ -1,16 +1,14 @@
 #include "discovery/batch_paths.h"
 
+#include "base/text_rules.h"
+
 #include <set>
 
 namespace rz::discovery {
 
 std::string batch_text(std::string_view raw) {
   if (!raw.empty() && raw.back() == '\x1A') raw.remove_suffix(1);
-  std::string text(raw);
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
+  return ascii_upper(raw);
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #include "base/call_chain.h"
+#include "base/cp852_text.h"
 #include "discovery/batch_processing.h"
 
 #include <string>
@@ -56,12 +57,12 @@ Outcome prepare_folder(run::Run& run, const std::string& path, char& completion_
   tables::Workspace& db = run.db;
   const std::string folder = complete_path(path, completion_drive);
 
-  run.FTCMOZI("A '" + folder + "' k\x94nyvt\xA0rat kezelem");
+  run.FTCMOZI("A '" + folder + "' könyvtárat kezelem"_cp852);
   run.FTCMOZI("NewDrive='" + folder.substr(0, 1) + "'  NewPATH='" + folder.substr(2) + "'");
   run.FTCMOZI("aAktDir:=Directory( \"" + folder + "\\i_szamf*.*\",\"D\" )", false);
   const auto listing = platform::list_dir(folder + "\\i_szamf*.*", true);
   if (listing.empty()) {
-    run.FTCMOZI("'" + folder + "\\I_SZAMF*.*'-ban nincs! (Nem lehet sz\xA0ml\xA0z\xA0s)");
+    run.FTCMOZI("'" + folder + "\\I_SZAMF*.*'-ban nincs! (Nem lehet számlázás)"_cp852);
     return Outcome::ended_early;
   }
   for (const auto& entry : listing) run.FTCMOZI(listing_line(entry), false);
@@ -74,11 +75,11 @@ Outcome prepare_folder(run::Run& run, const std::string& path, char& completion_
     ~SwitchBack() { FLIBCHANGE(run, previous); }
   } switch_back{run, previous};
 
-  run.FTCMOZI("***** " + here() + " most itt \xA0llok!");
+  run.FTCMOZI("***** " + here() + " most itt állok!"_cp852);
 
   db.DBUSEAREA(true, "i_szamf", {}, true, false);
   if (!db.USED()) {
-    run.FTCMOZI("Nem tudtam megnyitni (olvas\xA0sra) az I_SZAMF.DBF f\xA0jlt !!?? " + here());
+    run.FTCMOZI("Nem tudtam megnyitni (olvasásra) az I_SZAMF.DBF fájlt !!?? "_cp852 + here());
     return Outcome::ended_early;
   }
   if (db.LASTREC() == 0) {
@@ -88,7 +89,7 @@ Outcome prepare_folder(run::Run& run, const std::string& path, char& completion_
   }
   db.DBCLOSEAREA();
 
-  run.FTCMOZI("A '" + folder + "' mappa NAV-os el\x8Bk\x82sz\xA1t\x82se ...");
+  run.FTCMOZI("A '" + folder + "' mappa NAV-os előkészítése ..."_cp852);
   if (!run::backup_before_change(run, table_folder(db), kFolderFiles)) return Outcome::done;
   conversion::FVEVOPARTNSTRUK(run, "I_TVEVO");
   if (platform::file_exists(in_default_dir(db, "I_PARTN.DBF"))) {
@@ -99,7 +100,7 @@ Outcome prepare_folder(run::Run& run, const std::string& path, char& completion_
   if (!db.USED()) {
     // The marking needs the customer table alone; without it the folder is
     // left after its extension, and the batch file goes on.
-    run.FTCMOZI("Nem tudtam megnyitni (\xA1r\xA0sra) az I_TVEVO.DBF f\xA0jlt !!?? " + here());
+    run.FTCMOZI("Nem tudtam megnyitni (írásra) az I_TVEVO.DBF fájlt !!?? "_cp852 + here());
     db.DBCLOSEALL();
     return Outcome::done;
   }
@@ -113,7 +114,7 @@ Outcome prepare_folder(run::Run& run, const std::string& path, char& completion_
 bool FKONVERTAL(run::Run& run, std::string_view file, std::string_view dir) {
   CallFrame frame("FKONVERTAL");
   const std::string path = std::string(dir) + "\\" + std::string(file);
-  run.FTCMOZI(path + " parancsf\xA0jl kezel\x82se");
+  run.FTCMOZI(path + " parancsfájl kezelése"_cp852);
 
   std::string raw;
   platform::read_file(path, raw);  // a file that cannot be read counts as empty

@@ -1,4 +1,5 @@
 #include "base/call_chain.h"
+#include "base/cp852_text.h"
 #include "discovery/drive_scan.h"
 
 #include <vector>
@@ -26,7 +27,7 @@ std::string FDRIVELISTA(run::Run& run, std::string_view name) {
     const int count = DIREX(std::string{letter, ':', '\\'});
     if (count > 0) {
       run.FTCMOZI("'" + std::string(1, letter) + "'-on " + std::to_string(count) +
-                  " elemet l\xA0tok!");
+                  " elemet látok!"_cp852);
       candidates += letter;
     }
   }
@@ -37,7 +38,7 @@ std::string FDRIVELISTA(run::Run& run, std::string_view name) {
     run.FTCMOZI("Directory( \"" + pattern + "\",\"D\" ) parancs BATCH-eket keres");
     const auto count = platform::list_dir(pattern, true).size();
     if (count > 0) result += letter;
-    run.FTCMOZI("'" + pattern + "' Ennyi parancsot tal\xA0ltam=" + std::to_string(count) +
+    run.FTCMOZI("'" + pattern + "' Ennyi parancsot találtam="_cp852 + std::to_string(count) +
                 " / '" + result + "'");
   }
   return result;

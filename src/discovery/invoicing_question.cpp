@@ -1,5 +1,6 @@
 #include "discovery/invoicing_question.h"
 
+#include "base/cp852_text.h"
 #include "console/prompt.h"
 #include "console/window.h"
 
@@ -16,7 +17,7 @@ bool ask_invoicing(run::Run& run, std::string_view folder, std::string& answer) 
   console::Windows windows(s, st.AWINDOWS, st.M_ABLAK, st.M_ATTR);
   windows.PUSH_SCR(10, 12, 13, 72);
   s.DEVPOS(11, 14);
-  s.DEVOUT(std::string(folder) + " mapp\xA0" "ban fog majd sz\xA0ml\xA0zni? (I/N)");
+  s.DEVOUT(std::string(folder) + " mappában fog majd számlázni? (I/N)"_cp852);
   // A long path pushes the field off the screen; it still takes keys.
   s.SETPOS(s.ROW(), s.COL() + 1);
 

@@ -1,5 +1,6 @@
 #include "discovery/location.h"
 
+#include "base/cp852_text.h"
 #include "platform/fs.h"
 #include "tables/workspace.h"
 
@@ -31,7 +32,7 @@ std::string FLIBCHANGE(run::Run& run, std::string_view target) {
 
   if (target_drive != previous_drive) {
     if (!platform::change_drive(target_drive)) {
-      run.FTCMOZI("Nem siker\x81lt a '" + std::string(1, previous_drive) + "' -> '" +
+      run.FTCMOZI("Nem sikerült a '"_cp852 + std::string(1, previous_drive) + "' -> '" +
                   std::string(1, target_drive) + "' drive csere!");
       return previous;
     }
@@ -39,7 +40,7 @@ std::string FLIBCHANGE(run::Run& run, std::string_view target) {
 
   run.db.set_default_dir(dir);
   if (const int error = platform::change_dir(dir); error != 0) {
-    run.FTCMOZI("Nem siker\x81lt a '" + dir + "' k\x94nyvt\xA0r v\xA0lt\xA0s! (" +
+    run.FTCMOZI("Nem sikerült a '"_cp852 + dir + "' könyvtár váltás! ("_cp852 +
                 std::to_string(error) + ")");
   }
   return previous;

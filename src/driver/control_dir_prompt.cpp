@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "base/cp852_text.h"
 #include "console/prompt.h"
 #include "console/window.h"
 
@@ -34,9 +35,9 @@ bool ask_control_directory(run::Run& run) {
   console::Windows windows(s, st.AWINDOWS, st.M_ABLAK, st.M_ATTR);
   windows.PUSH_SCR(10, 2, 14, 78);
   s.DEVPOS(11, 4);
-  s.DEVOUT("Hol keressem az ind\xA1t\xA2 parancsokat?");
+  s.DEVOUT("Hol keressem az indító parancsokat?"_cp852);
   s.DEVPOS(12, 4);
-  s.DEVOUT("          (A vez\x82rl\x8B k\x94nyvt\xA0r neve)");
+  s.DEVOUT("          (A vezérlő könyvtár neve)"_cp852);
   s.SETPOS(s.ROW(), s.COL() + 1);
 
   console::GetList getlist;

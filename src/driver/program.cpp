@@ -1,4 +1,5 @@
 #include "base/call_chain.h"
+#include "base/cp852_text.h"
 #include "driver/program.h"
 
 #include <cstdio>
@@ -20,7 +21,7 @@
 namespace rz::driver {
 
 // "Ortex számlázás NAV-os előkészítése"
-const char* const kTitle = "Ortex sz\xA0ml\xA0z\xA0s NAV-os el\x8Bk\x82sz\xA1t\x82se";
+const char* const kTitle = "Ortex számlázás NAV-os előkészítése"_cp852;
 
 namespace {
 
@@ -85,7 +86,7 @@ void process_drive(run::Run& run, char drive) {
   const std::string control_dir = st.CDRIVE + ":\\" + st.CCSEREEXEDIR;
   st.ABATCHEK = platform::list_dir(control_dir + "\\*.bat", true);
   run.FTCMOZI("");
-  run.FTCMOZI(control_dir + "-ban a Batchek sz\xA0ma=" + std::to_string(st.ABATCHEK.size()));
+  run.FTCMOZI(control_dir + "-ban a Batchek száma="_cp852 + std::to_string(st.ABATCHEK.size()));
   if (!st.ABATCHEK.empty()) {
     st.CRET = definitions::FEXEDIRMODOSITO(run, st.CDRIVE, "\\" + st.CCSEREEXEDIR);
     if (!st.CRET.empty()) {
@@ -136,14 +137,14 @@ int RIREZODO(run::Run& run) {
   run.FTCMOZI("");
 
   st.CDRIVELISTA = discovery::FDRIVELISTA(run, st.CCSEREEXEDIR);
-  run.FTCMOZI("A vizsg\xA0land\xA2 Drive-ok: '" + st.CDRIVELISTA + "' " +
+  run.FTCMOZI("A vizsgálandó Drive-ok: '"_cp852 + st.CDRIVELISTA + "' " +
               std::to_string(st.CDRIVELISTA.size()) + " darab");
   run.FTCMOZI("");
 
   for (const char drive : st.CDRIVELISTA) process_drive(run, drive);
 
   run.FTCMOZI("");
-  run.FTCMOZI("Az el\x8Bk\x82sz\xA1t\x82s befejezve! <ENTER>");
+  run.FTCMOZI("Az előkészítés befejezve! <ENTER>"_cp852);
   run.FTCMOZI("*** " + today_text() + "/" + now_time_text() + " ***");
   run::close_log(run);
 

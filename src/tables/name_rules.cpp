@@ -1,10 +1,11 @@
 #include "tables/name_rules.h"
 
+#include "base/text_rules.h"
+
 namespace rz::tables {
 
 namespace {
 
-char up(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 bool letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -13,14 +14,8 @@ bool digit(char c) { return c >= '0' && c <= '9'; }
 bool names_equal(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (up(a[i]) != up(b[i])) return false;
+    if (ascii_upper(a[i]) != ascii_upper(b[i])) return false;
   return true;
-}
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = up(c);
-  return out;
 }
 
 std::string_view trim_right(std::string_view s) {
@@ -40,7 +35,7 @@ bool alias_legal(std::string_view alias) {
   for (char c : alias)
     if (!(letter(c) || digit(c) || c == '_')) return false;
   if (alias.size() == 1) {
-    const char c = up(alias[0]);
+    const char c = ascii_upper(alias[0]);
     if ((c >= 'A' && c <= 'K') || c == 'M') return false;
   }
   return true;

@@ -9,8 +9,6 @@ namespace rz::tables {
 
 // Equal without regard to letter case.
 bool names_equal(std::string_view a, std::string_view b);
-// a to z turned into A to Z.
-std::string upper(std::string_view s);
 // Leading blanks, tabs, CR and LF removed; trailing blanks removed.
 std::string_view trim_name(std::string_view s);
 // Without trailing blanks.

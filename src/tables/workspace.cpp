@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/text_rules.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "tables/dbf/dbf_field.h"
@@ -112,7 +113,7 @@ void Workspace::DBSELECTAREA(std::string_view text) {
   }
   const std::string_view name = trim_right(text);
   if (name.size() == 1) {
-    const char c = upper(name)[0];
+    const char c = ascii_upper(name)[0];
     if (c >= 'A' && c <= 'K') {
       DBSELECTAREA(c - 'A' + 1);
       return;
@@ -194,7 +195,7 @@ bool Workspace::DBUSEAREA(bool new_area, std::string_view file, std::string_view
   TableFile args;
   if (!open_table(file, shared.value_or(default_shared_), read_only, args)) return false;
   std::string name(trim_right(alias));
-  if (name.empty()) name = upper(base_name(file));
+  if (name.empty()) name = ascii_upper(base_name(file));
   if (!alias_legal(name)) {
     errors_.ask(error("DBCMD", 1010, "Illegal characters in alias", name, 0, false, true));
     return false;
@@ -223,7 +224,7 @@ std::vector<FieldDesc> Workspace::DBSTRUCT() const {
 int Workspace::FIELDPOS(std::string_view name) const {
   const WorkArea* a = current();
   if (!a) return 0;
-  const std::string wanted = upper(trim_name(name));
+  const std::string wanted = ascii_upper(trim_name(name));
   const auto& fields = a->fields();
   for (std::size_t i = 0; i < fields.size(); ++i)
     if (names_equal(fields[i].desc.name, wanted)) return static_cast<int>(i) + 1;
@@ -257,11 +258,11 @@ bool Workspace::DBCREATE(std::string_view file, const std::vector<FieldDesc>& st
   std::vector<FieldDesc> fields;
   for (const FieldDesc& in : structure) {
     FieldDesc f;
-    f.name = upper(trim_name(in.name)).substr(0, dbf::kMaxNameLength);
+    f.name = ascii_upper(trim_name(in.name)).substr(0, dbf::kMaxNameLength);
     if (f.name.empty()) return false;
     const int length = std::max(0, in.length);
     const int decimals = std::max(0, in.decimals);
-    switch (upper(std::string_view(&in.type, 1))[0]) {
+    switch (ascii_upper(std::string_view(&in.type, 1))[0]) {
       case 'C':
         f.type = 'C';
         f.length = length;

@@ -39,14 +39,6 @@ run::RunState built() {
   return s;
 }
 
-TEST(HungarianText, Utf8LettersBecomeCodePage852Bytes) {
-  EXPECT_EQ(cp852_from_utf8("áéíóöőúüű"), "\xA0\x82\xA1\xA2\x94\x8B\xA3\x81\xFB");
-  EXPECT_EQ(cp852_from_utf8("ÁÉÍÓÖŐÚÜŰ"), "\xB5\x90\xD6\xE0\x99\x8A\xE9\x9A\xEB");
-  EXPECT_EQ(cp852_from_utf8("Fő u. 3|x"), "F\x8B u. 3|x");
-  EXPECT_THROW(cp852_from_utf8("Straße"), std::invalid_argument);
-  EXPECT_THROW(cp852_from_utf8("\xC3"), std::invalid_argument);  // cut sequence
-}
-
 TEST(HungarianText, UpperCaseMapsOnlyAsciiAndTheNineHungarianLetters) {
   // The nine lower-case letters map; their capitals, other high bytes (ä 84,
   // the frame character C9) and punctuation stay.

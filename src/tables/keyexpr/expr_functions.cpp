@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/text_rules.h"
 #include "platform/clock.h"
 #include "base/date_bytes.h"
 #include "base/number_format.h"
@@ -49,8 +50,6 @@ void result_text(Call& c, std::string_view t) {
   c.out.kind = Kind::text;
   c.out.text.assign(t.data(), t.size());
 }
-
-char upper_ascii(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch; }
 
 bool is_ltrim_space(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
 
@@ -295,7 +294,7 @@ void fn_transform(Call& c) {
     }
   }
   if (upper_all)
-    for (char& ch : value) ch = upper_ascii(ch);
+    for (char& ch : value) ch = ascii_upper(ch);
   if (pic.empty()) return result_text(c, value);
   std::string out;
   std::size_t next = 0;
@@ -306,7 +305,7 @@ void fn_transform(Call& c) {
         ++next;
         break;
       case '!':
-        out.push_back(next < value.size() ? upper_ascii(value[next]) : ' ');
+        out.push_back(next < value.size() ? ascii_upper(value[next]) : ' ');
         ++next;
         break;
       default:

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text_rules.h"
 #include "tables/keyexpr/expr_field.h"
 #include "tables/keyexpr/expr_functions.h"
 #include "tables/keyexpr/expr_operators.h"
@@ -40,13 +41,6 @@ Token make(Tok kind, std::string_view spelling = {}, bool logical = false) {
 bool is_name_start(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_name_char(char c) { return is_name_start(c) || is_digit(c); }
-
-std::string upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return u;
-}
 
 class Lexer {
  public:
@@ -124,7 +118,7 @@ class Lexer {
     std::size_t e = at + 1;
     while (e < t_.size() && is_name_start(t_[e])) ++e;
     if (e >= t_.size() || t_[e] != '.' || e == at + 1) return {};
-    return upper(t_.substr(at + 1, e - at - 1));
+    return ascii_upper(t_.substr(at + 1, e - at - 1));
   }
 
   bool dotted_word_at(std::size_t at) const {
@@ -292,12 +286,12 @@ class Parser {
   NodePtr parse_name() {
     const std::string_view name = tok_.spelling;
     advance();
-    if (accept(Tok::lparen)) return parse_call(upper(name));
+    if (accept(Tok::lparen)) return parse_call(ascii_upper(name));
     if (accept(Tok::arrow)) {
       if (tok_.kind != Tok::name) return nullptr;
       const std::string_view field = tok_.spelling;
       advance();
-      const std::string alias = upper(name);
+      const std::string alias = ascii_upper(name);
       const bool current = alias == "FIELD" || alias == "_FIELD";
       return std::make_unique<FieldNode>(current ? std::string() : std::string(name), std::string(field));
     }

@@ -1,5 +1,7 @@
 #include "tables/ntx/ntx_format.h"
 
+#include "base/text_rules.h"
+
 #include <cstring>
 
 namespace rz::tables::ntx {
@@ -87,9 +89,7 @@ std::string name_from_path(const std::string& path) {
   const std::size_t dot = base.find_last_of('.');
   if (dot != std::string::npos && dot > 0) base.resize(dot);
   if (base.size() > static_cast<std::size_t>(kNameSize)) base.resize(kNameSize);
-  for (char& c : base)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return base;
+  return ascii_upper(base);
 }
 
 }  // namespace rz::tables::ntx

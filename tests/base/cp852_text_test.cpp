@@ -1,0 +1,63 @@
+#include "base/cp852_text.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/cp852_text.h"
+
+namespace rz {
+namespace {
+
+// Converted while compiling: the literal is a constant.
+static_assert(std::string_view("könyvtár"_cp852) == "k\x94nyvt\xA0r");
+static_assert(std::string_view("ÁRVÍZTŰRŐ tükörfúrógép"_cp852) ==
+              "\xB5RV\xD6ZT\xEBR\x8A t\x81k\x94rf\xA3r\xA2g\x82p");
+static_assert(std::string_view(""_cp852).empty());
+
+TEST(Cp852Text, EveryLetterAgreesWithTheTestConverterAtRunTime) {
+  // Expected bytes come from the independent test converter.
+  for (std::string_view utf8 : {"áéíóöőúüű", "ÁÉÍÓÖŐÚÜŰ", "Fő u. 3|x", "plain ASCII", ""})
+    EXPECT_EQ(cp852_from_utf8(utf8), test::cp852(utf8)) << utf8;
+}
+
+TEST(Cp852Text, CharactersOutsideTheTableAreRefused) {
+  for (std::string_view bad : {"Straße", "\xC3", "€", "ñ", "\x80"})
+    EXPECT_THROW(cp852_from_utf8(bad), std::invalid_argument) << bad;
+}
+
+// Every "..."_cp852 literal of the program, read from the source files,
+// converts and gives the bytes the independent converter gives. (A literal
+// that does not convert also stops the build; this names it.)
+TEST(Cp852Text, EveryMessageLiteralOfTheSourceConverts) {
+  const std::regex literal(R"re("((?:[^"\\]|\\.)*)"_cp852)re");
+  int seen = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(RZ_SOURCE_DIR "/src")) {
+    const auto ext = entry.path().extension();
+    if (ext != ".cpp" && ext != ".h") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string source = text.str();
+    for (std::sregex_iterator it(source.begin(), source.end(), literal), end; it != end; ++it) {
+      const std::string utf8 = (*it)[1].str();
+      if (entry.path().filename() == "cp852_text.h") continue;  // the usage example
+      ++seen;
+      SCOPED_TRACE(entry.path().string() + ": " + utf8);
+      EXPECT_NO_THROW(cp852_from_utf8(utf8));
+      EXPECT_NO_THROW(test::cp852(utf8));
+      EXPECT_EQ(utf8.find("\\x"), std::string::npos) << "a code-page escape in a UTF-8 message";
+    }
+  }
+  EXPECT_GT(seen, 30) << "the message literals were not found in " RZ_SOURCE_DIR "/src";
+}
+
+}  // namespace
+}  // namespace rz
