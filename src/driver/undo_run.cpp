@@ -4,6 +4,7 @@
 
 #include "backup/undo.h"
 #include "base/call_chain.h"
+#include "base/cp852_text.h"
 #include "base/runtime_error.h"
 #include "discovery/batch_paths.h"
 #include "discovery/drive_scan.h"
@@ -40,31 +41,31 @@ bool report(run::Run& run, const std::string& folder, const backup::UndoResult& 
   const std::string where = "'" + folder + "'";
   switch (r.outcome) {
     case Outcome::none:
-      run.FTCMOZI(where + ": nincs vissza\xA0ll\xA1that\xA2 ment\x82s");
+      run.FTCMOZI(where + ": nincs visszaállítható mentés"_cp852);
       return true;
     case Outcome::restored:
     case Outcome::would: {
       const bool done = r.outcome == Outcome::restored;
-      run.FTCMOZI(where + (done ? " vissza\xA0ll\xA1tva (" : " vissza\xA0ll\xA1that\xA2 (") + r.backup_dir + ")");
+      run.FTCMOZI(where + (done ? " visszaállítva ("_cp852 : " visszaállítható ("_cp852) + r.backup_dir + ")");
       for (const auto& name : r.restored) {
-        run.FTCMOZI("   " + name + (done ? " vissza\xA0ll\xA1tva" : " vissza\xA0llna"));
+        run.FTCMOZI("   " + name + (done ? " visszaállítva"_cp852 : " visszaállna"_cp852));
       }
       for (const auto& name : r.erased) {
-        run.FTCMOZI("   " + name + (done ? " t\x94r\x94lve (a fut\xA0s hozta l\x82tre)"
-                                         : " t\x94rl\x8B" "dne (a fut\xA0s hozta l\x82tre)"));
+        run.FTCMOZI("   " + name + (done ? " törölve (a futás hozta létre)"_cp852
+                                         : " törlődne (a futás hozta létre)"_cp852));
       }
       return true;
     }
     case Outcome::changed:
       run.FTCMOZI("'" + folder + "\\" + r.file +
-                  "' megv\xA0ltozott a fut\xA0s \xA2ta, a mappa nincs vissza\xA0ll\xA1tva!!");
+                  "' megváltozott a futás óta, a mappa nincs visszaállítva!!"_cp852);
       return false;
     case Outcome::incomplete:
-      run.FTCMOZI("'" + r.file + "' nem teljes (a fut\xA0s nem fejez\x8B" "d\x94tt be), a mappa nincs vissza\xA0ll\xA1tva!!");
+      run.FTCMOZI("'" + r.file + "' nem teljes (a futás nem fejeződött be), a mappa nincs visszaállítva!!"_cp852);
       return false;
     case Outcome::failed:
-      run.FTCMOZI("'" + r.file + "' vissza\xA0ll\xA1t\xA0sa nem siker\x81lt (" + std::to_string(r.error) +
-                  "), a ment\x82s megmaradt!!");
+      run.FTCMOZI("'" + r.file + "' visszaállítása nem sikerült ("_cp852 + std::to_string(r.error) +
+                  "), a mentés megmaradt!!"_cp852);
       return false;
   }
   return false;
@@ -106,13 +107,12 @@ int run_undo(run::Run& run, bool dry_run) {
   const std::string_view log_name = dry_run ? kUndoTrialLogName : kUndoLogName;
   run::create_log(run, log_folder(run) + "\\" + std::string(log_name));
   run.FTCMOZI(st.CMITTELEPIT + " * " + today_text() + "/" + now_time_text() + " *");
-  // "Visszaállítás a mentésekből" / "... próbája: semmi sem változik"
-  run.FTCMOZI(dry_run ? "Vissza\xA0ll\xA1t\xA0s pr\xA2" "b\xA0ja: semmi sem v\xA0ltozik"
-                      : "Vissza\xA0ll\xA1t\xA0s a ment\x82sekb\x8Bl");
+  run.FTCMOZI(dry_run ? "Visszaállítás próbája: semmi sem változik"_cp852
+                      : "Visszaállítás a mentésekből"_cp852);
   run.FTCMOZI("");
 
   st.CDRIVELISTA = discovery::FDRIVELISTA(run, st.CCSEREEXEDIR);
-  run.FTCMOZI("A vizsg\xA0land\xA2 Drive-ok: '" + st.CDRIVELISTA + "' " + std::to_string(st.CDRIVELISTA.size()) +
+  run.FTCMOZI("A vizsgálandó Drive-ok: '"_cp852 + st.CDRIVELISTA + "' " + std::to_string(st.CDRIVELISTA.size()) +
               " darab");
   run.FTCMOZI("");
 
@@ -132,9 +132,9 @@ int run_undo(run::Run& run, bool dry_run) {
 
   run.FTCMOZI("");
   // "n mappa visszaállítva, m kimaradt" (or: "visszaállítható")
-  run.FTCMOZI(std::to_string(restored) + (dry_run ? " mappa vissza\xA0ll\xA1that\xA2, " : " mappa vissza\xA0ll\xA1tva, ") +
+  run.FTCMOZI(std::to_string(restored) + (dry_run ? " mappa visszaállítható, "_cp852 : " mappa visszaállítva, "_cp852) +
               std::to_string(refused) + " kimaradt");
-  if (dry_run) run.FTCMOZI("Pr\xA2" "ba volt: semmi sem v\xA0ltozott.");
+  if (dry_run) run.FTCMOZI("Próba volt: semmi sem változott."_cp852);
   run.FTCMOZI("*** " + today_text() + "/" + now_time_text() + " ***");
   run::close_log(run);
   end_of_run(run);

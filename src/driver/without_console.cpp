@@ -8,7 +8,7 @@
 #include "driver/program.h"
 #include "driver/undo_run.h"
 #include "platform/headless/headless_device.h"
-#include "platform/code_page.h"
+#include "platform/cp852.h"
 #include "platform/standard_streams.h"
 #include "tables/workspace.h"
 

@@ -1,5 +1,7 @@
 #include "run/folder_backup.h"
 
+#include "base/cp852_text.h"
+
 namespace rz::run {
 
 bool backup_before_change(Run& run, std::string_view folder, const std::vector<std::string>& patterns) {
@@ -9,12 +11,12 @@ bool backup_before_change(Run& run, std::string_view folder, const std::vector<s
   run.folders_left_alone.emplace_back(folder);
   if (p.outcome == Outcome::short_space) {
     // "'D:\ADAT\CEG1' mappában kevés a szabad hely a mentéshez (... bájt kell, ... van), a mappa kimarad!!"
-    run.FTCMOZI("'" + std::string(folder) + "' mapp\xA0" "ban kev\x82s a szabad hely a ment\x82shez (" +
-                std::to_string(p.needed) + " b\xA0jt kell, " + std::to_string(p.free) +
+    run.FTCMOZI("'" + std::string(folder) + "' mappában kevés a szabad hely a mentéshez ("_cp852 +
+                std::to_string(p.needed) + " bájt kell, "_cp852 + std::to_string(p.free) +
                 " van), a mappa kimarad!!");
   } else {
     // "'D:\ADAT\CEG1\I_TVEVO.DBF' mentése nem sikerült (5), a mappa kimarad!!"
-    run.FTCMOZI("'" + p.file + "' ment\x82se nem siker\x81lt (" + std::to_string(p.error) +
+    run.FTCMOZI("'" + p.file + "' mentése nem sikerült ("_cp852 + std::to_string(p.error) +
                 "), a mappa kimarad!!");
   }
   return false;
