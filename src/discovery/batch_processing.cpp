@@ -5,6 +5,7 @@
 #include "console/error_prompt.h"
 #include "conversion/invoice_marking.h"
 #include "conversion/partner_table.h"
+#include "conversion/replacement_journal.h"
 #include "discovery/batch_paths.h"
 #include "discovery/invoicing_question.h"
 #include "discovery/location.h"
@@ -61,6 +62,8 @@ Outcome prepare_folder(driver::Run& run, const std::string& path, char& completi
   } switch_back{run, previous};
 
   run.FTCMOZI("***** " + here() + " most itt \xA0llok!");
+  // A conversion cut short by a crash is settled before anything else.
+  if (!conversion::settle_interrupted_conversion(run)) return Outcome::done;
 
   db.DBUSEAREA(true, "i_szamf", {}, true, false);
   if (!db.USED()) {

@@ -1,4 +1,5 @@
 #include <array>
+#include <exception>
 #include <mutex>
 
 #include "platform/fault_points.h"
@@ -6,12 +7,13 @@
 namespace rz::platform {
 namespace {
 
-constexpr std::size_t kKinds = 5;
+constexpr std::size_t kKinds = 6;
 
 struct FaultState {
   std::mutex mu;
   std::array<int, kKinds> count{};
   std::array<int, kKinds> armed_at{};  // count value that fails; 0 = none
+  bool crashed = false;
 };
 
 FaultState& state() {
@@ -31,9 +33,13 @@ void inject_fault(Fault kind, int nth) {
 
 void clear_faults() {
   FaultState& s = state();
-  std::lock_guard lock(s.mu);
-  s.count.fill(0);
-  s.armed_at.fill(0);
+  {
+    std::lock_guard lock(s.mu);
+    s.count.fill(0);
+    s.armed_at.fill(0);
+    s.crashed = false;
+  }
+  detail::crash_forget_files();
 }
 
 int fault_count(Fault kind) {
@@ -42,17 +48,51 @@ int fault_count(Fault kind) {
   return s.count[index(kind)];
 }
 
+bool crashed() {
+  FaultState& s = state();
+  std::lock_guard lock(s.mu);
+  return s.crashed;
+}
+
 namespace detail {
+
+bool crash_armed() {
+  FaultState& s = state();
+  std::lock_guard lock(s.mu);
+  return s.armed_at[index(Fault::crash)] != 0;
+}
 
 bool fault_hit(Fault kind) {
   FaultState& s = state();
   std::lock_guard lock(s.mu);
+  if (s.crashed) return true;
   int n = ++s.count[index(kind)];
   if (s.armed_at[index(kind)] != 0 && n == s.armed_at[index(kind)]) {
     s.armed_at[index(kind)] = 0;
     return true;
   }
   return false;
+}
+
+bool crash_point() {
+  FaultState& s = state();
+  {
+    std::lock_guard lock(s.mu);
+    if (s.crashed) return true;
+    const std::size_t k = index(Fault::crash);
+    const int n = ++s.count[k];
+    if (s.armed_at[k] == 0 || n != s.armed_at[k]) return false;
+    s.armed_at[k] = 0;
+  }
+  // The writes are undone while the files still take writes; then nothing
+  // more reaches them.
+  crash_undo_unflushed();
+  {
+    std::lock_guard lock(s.mu);
+    s.crashed = true;
+  }
+  if (std::uncaught_exceptions() == 0) throw Crash{};
+  return true;
 }
 
 int fault_error(Fault kind) {
@@ -62,6 +102,7 @@ int fault_error(Fault kind) {
     case Fault::flush: return kErrWriteFault;
     case Fault::rename: return kErrAccessDenied;
     case Fault::lock: return kErrLockViolation;
+    case Fault::crash: return kErrWriteFault;
   }
   return kErrWriteFault;
 }
