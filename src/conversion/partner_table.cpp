@@ -10,7 +10,6 @@
 #include "conversion/replacement_journal.h"
 #include "conversion/trim.h"
 #include "driver/run.h"
-#include "platform/clock.h"
 #include "platform/fs.h"
 #include "tables/keyexpr.h"
 #include "tables/workspace.h"
@@ -177,7 +176,8 @@ class Staged {
   std::string index_path(std::size_t i) const { return in_default_dir(db_, index_name(i) + ".ntx"); }
   std::string table_path() const { return in_default_dir(db_, kTempFile); }
 
-  // Erases whatever staged file is still there (one put in place is not).
+  // Erases whatever staged file is still there (one put in place is not),
+  // and then the journal.
   void discard() {
     try {
       close_temp_area(db_);

@@ -238,19 +238,22 @@ Settlement settle_journal(std::string_view dir) {
   if (j) s.table = j->table;
 
   // Finished only when every replacement can be made from a whole staged
-  // file, or was made already.
+  // file, or was made already: its target holds what was staged, or a
+  // later one is still to be made (they are made in order, so a table may
+  // have been changed since it was put in place).
   std::vector<const Entry*> pending;
   bool whole = j && j->committed;
   if (whole) {
-    for (const Entry& e : j->entries) {
-      const std::string staged = in_dir(dir, e.r.staged);
+    bool later_pending = false;
+    for (auto e = j->entries.rbegin(); whole && e != j->entries.rend(); ++e) {
+      const std::string staged = in_dir(dir, e->r.staged);
       if (platform::file_exists(staged)) {
-        whole = digest_of_file(staged) == e.digest;
-        pending.push_back(&e);
+        whole = digest_of_file(staged) == e->digest;
+        pending.insert(pending.begin(), &*e);
+        later_pending = true;
       } else {
-        whole = digest_of_file(in_dir(dir, e.r.target)) == e.digest;
+        whole = later_pending || digest_of_file(in_dir(dir, e->r.target)) == e->digest;
       }
-      if (!whole) break;
     }
   }
   if (!whole) {

@@ -63,6 +63,9 @@ TEST_F(JournalSettling, ACommittedConversionIsFinishedFromWhateverPointItReached
     stage_and_commit();
     if (replaced >= 1) {
       ASSERT_EQ(put_in_place(at("tvevo.dbf"), at("I_TVEVO.DBF")), 0);
+      // The run went on with the table in place (marking it), the index
+      // file still to be put in place.
+      if (replaced == 1) drives_.write_file(at("I_TVEVO.DBF"), "new table, marked");
     }
     if (replaced >= 2) {
       ASSERT_EQ(put_in_place(at("tvevo1.ntx"), at("I_TVEVO1.NTX")), 0);
@@ -71,7 +74,7 @@ TEST_F(JournalSettling, ACommittedConversionIsFinishedFromWhateverPointItReached
     const Settlement s = settle_journal(kDir);
     EXPECT_EQ(s.how, Settled::finished);
     EXPECT_EQ(s.table, "I_TVEVO");
-    EXPECT_EQ(read("I_TVEVO.DBF"), "new table");
+    EXPECT_EQ(read("I_TVEVO.DBF"), replaced == 1 ? "new table, marked" : "new table");
     EXPECT_EQ(read("I_TVEVO1.NTX"), "new index");
     EXPECT_EQ(names(), untouched_);
   }
@@ -92,8 +95,8 @@ TEST_F(JournalSettling, AnythingLessThanAWholeCommittedSetIsUndone) {
          const std::string j = d.read_file(at(kJournalFile));
          d.write_file(at(kJournalFile), j.substr(0, j.size() - 3));
        }},
-      {"staged table gone, old table still there", true,
-       [](const test::TempDrives& d) { std::filesystem::remove(d.host(at("tvevo.dbf"))); }},
+      {"last staged file gone, its target not what was staged", true,
+       [](const test::TempDrives& d) { std::filesystem::remove(d.host(at("tvevo1.ntx"))); }},
       {"staged table torn", true, [](const test::TempDrives& d) { d.write_file(at("tvevo.dbf"), "new tab"); }},
       {"staged index changed", true, [](const test::TempDrives& d) { d.write_file(at("tvevo1.ntx"), "new indeX"); }},
   };
