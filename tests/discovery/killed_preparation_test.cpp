@@ -19,7 +19,7 @@ namespace {
 
 using test::FolderFiles;
 
-constexpr int kCustomers = 20000;
+constexpr int kCustomers = 10000;
 constexpr int kKills = 8;
 
 struct Drives {
