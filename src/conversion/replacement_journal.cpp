@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <optional>
 
-#include "driver/run.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
+#include "run/run.h"
 #include "tables/workspace.h"
 
 // The journal is a few lines of text, the last one a checksum of the lines
@@ -272,7 +272,7 @@ Settlement settle_journal(std::string_view dir) {
   return s;
 }
 
-bool settle_interrupted_conversion(driver::Run& run) {
+bool settle_interrupted_conversion(run::Run& run) {
   const Settlement s = settle_journal(run.db.default_dir());
   const std::string table = s.table.empty() ? std::string("A t\xA0" "bla") : s.table + ".DBF";
   switch (s.how) {

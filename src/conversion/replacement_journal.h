@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-namespace rz::driver {
+namespace rz::run {
 struct Run;
 }
 
@@ -65,6 +65,6 @@ Settlement settle_journal(std::string_view dir);
 // The same for the data folder the run stands in (the default table
 // directory), with a progress line when a journal was found. False when it
 // is stuck: the folder must then be left alone.
-bool settle_interrupted_conversion(driver::Run& run);
+bool settle_interrupted_conversion(run::Run& run);
 
 }  // namespace rz::conversion

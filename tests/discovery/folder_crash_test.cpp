@@ -11,18 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "console/error_prompt.h"
+#include "base/runtime_error.h"
 #include "console/screen.h"
-#include "conversion/kozterulet_table.h"
+#include "conversion/public_space_types.h"
 #include "conversion/replacement_journal.h"
 #include "discovery/batch_processing.h"
-#include "driver/hu852.h"
-#include "driver/progress_log.h"
-#include "driver/run.h"
+#include "run/log_code_page.h"
+#include "run/progress_log.h"
+#include "run/run.h"
 #include "platform/fs.h"
 #include "platform/headless/headless_device.h"
 #include "support/cp852_text.h"
 #include "support/prepared_folder.h"
+#include "support/scripted_error_prompt.h"
 #include "support/temp_drives.h"
 #include "tables/workspace.h"
 
@@ -37,9 +38,9 @@ constexpr const char* kLog = "C:\\RIREZODO\\CRASH.LOG";
 struct Session {
   platform::HeadlessDevice device;
   console::Screen screen{device};
-  console::ScriptedErrorPrompt errors;
+  test::ScriptedErrorPrompt errors;
   tables::Workspace db{errors};
-  driver::Run run{screen, errors, db};
+  run::Run run{screen, errors, db};
 };
 
 struct Outcome {
@@ -69,21 +70,21 @@ Outcome prepare(const FolderFiles& start, int crash_at) {
     auto s = std::make_unique<Session>();
     conversion::FKOZTERULETEK(s->run.state);
     s->device.push_key('i');
-    driver::create_log(s->run, kLog);
+    run::create_log(s->run, kLog);
     platform::clear_faults();
     if (crash_at > 0) platform::inject_fault(platform::Fault::crash, crash_at);
     try {
       FKONVERTAL(s->run, "START.BAT", "D:\\TQEXE");
       s->db.DBCLOSEALL();  // as main() does on every way out
     } catch (const platform::Crash&) {
-    } catch (const console::ProgramExit&) {
+    } catch (const ProgramExit&) {
       out.left_early = true;
     }
     out.crashed = platform::crashed();
     platform::inject_fault(platform::Fault::crash, 0);
     // After a crash the session goes without closing anything: every write
     // it still tries is refused.
-    if (!out.crashed) driver::close_log(s->run);
+    if (!out.crashed) run::close_log(s->run);
   }
   out.files = test::folder_snapshot();
   platform::clear_faults();
@@ -95,7 +96,7 @@ Outcome prepare(const FolderFiles& start, int crash_at) {
 
 // Whether the log holds a text (given in UTF-8).
 bool logged(const std::string& log, const char* utf8) {
-  return log.find(driver::HU852(test::cp852(utf8))) != std::string::npos;
+  return log.find(run::HU852(test::cp852(utf8))) != std::string::npos;
 }
 
 TEST(FolderCrash, ACrashAnywhereIsSettledByTheNextRun) {

@@ -12,7 +12,7 @@
 #include "support/prepared_folder.h"
 #include "support/temp_drives.h"
 #include "tables/workspace.h"
-#include "console/error_prompt.h"
+#include "support/scripted_error_prompt.h"
 
 namespace rz::discovery {
 namespace {
@@ -73,7 +73,7 @@ TEST(KilledPreparation, ARunKilledAtAnyInstantIsFinishedByTheNext) {
       }
     }
     for (const auto& [name, bytes] : reference) EXPECT_EQ(now.count(name), 1u) << name << " is gone";
-    console::ScriptedErrorPrompt errors;
+    test::ScriptedErrorPrompt errors;
     tables::Workspace db(errors);
     for (const std::string& p : test::index_problems(now, db)) ADD_FAILURE() << p;
     if (HasFailure()) return;

@@ -9,14 +9,15 @@
 // went through, 1 when it ended at an error prompt, 2 on bad arguments.
 #include <cstdio>
 
-#include "console/error_prompt.h"
+#include "base/runtime_error.h"
 #include "console/screen.h"
-#include "conversion/kozterulet_table.h"
+#include "conversion/public_space_types.h"
 #include "discovery/batch_processing.h"
-#include "driver/progress_log.h"
-#include "driver/run.h"
+#include "run/progress_log.h"
+#include "run/run.h"
 #include "platform/headless/headless_device.h"
 #include "platform/testing.h"
+#include "support/scripted_error_prompt.h"
 #include "tables/workspace.h"
 
 int main(int argc, char** argv) {
@@ -31,19 +32,19 @@ int main(int argc, char** argv) {
   }
   rz::platform::HeadlessDevice device;
   rz::console::Screen screen(device);
-  rz::console::ScriptedErrorPrompt errors;
+  rz::test::ScriptedErrorPrompt errors;
   rz::tables::Workspace db(errors);
-  rz::driver::Run run(screen, errors, db);
+  rz::run::Run run(screen, errors, db);
   rz::conversion::FKOZTERULETEK(run.state);
   device.push_key('i');
-  rz::driver::create_log(run, "C:\\RIREZODO\\PREPARE.LOG");
+  rz::run::create_log(run, "C:\\RIREZODO\\PREPARE.LOG");
   int code = 0;
   try {
     rz::discovery::FKONVERTAL(run, "START.BAT", "D:\\TQEXE");
-  } catch (const rz::console::ProgramExit&) {
+  } catch (const rz::ProgramExit&) {
     code = 1;
   }
   db.DBCLOSEALL();
-  rz::driver::close_log(run);
+  rz::run::close_log(run);
   return code;
 }
