@@ -10,8 +10,8 @@
 #include "console/screen.h"
 #include "conversion/address_splitter.h"
 #include "base/text_rules.h"
+#include "conversion/replacement_journal.h"
 #include "run/run.h"
-#include "platform/clock.h"
 #include "platform/fs.h"
 #include "tables/keyexpr/keyexpr.h"
 #include "tables/workspace.h"
@@ -23,7 +23,8 @@
 //  3. without prefix + "KTNEV": read every index file's key first; write the
 //     extended table as "tvevo.dbf", split every record's address there and
 //     check it; write each new index file beside the old one; only then put
-//     the table, and after it the index files, in place;
+//     the table, and after it the index files, in place (the folder's
+//     journal makes the replacements one step across a crash);
 //  4. with prefix + "KTNEV" already filled somewhere: nothing to do;
 //  5. with prefix + "KTNEV" empty everywhere: split the addresses in a copy
 //     of the table and put it in place.
@@ -130,14 +131,36 @@ bool plan_indexes(run::Run& run, std::string_view table,
 
 // The files a conversion writes beside the table before anything of the
 // table changes: the converted table ("tvevo.dbf") and one new index file
-// per listed one. Whatever is still staged when this goes out of scope
-// (a failure, or leaving the program from an error prompt) is erased, so
-// only the user's own files stay behind.
+// per listed one, announced by the folder's journal. Whatever is still
+// staged when this goes out of scope (a failure, or leaving the program
+// from an error prompt) is erased with the journal, so only the user's own
+// files stay behind; unless the replacements have begun and could not all
+// be made: then everything stays for the next run to finish.
 class Staged {
  public:
   // `indexes`: how many index files are staged beside the table.
   Staged(Workspace& db, std::size_t indexes) : db_(db), indexes_(indexes) {}
-  ~Staged() { discard(); }
+  ~Staged() {
+    try {
+      discard();
+    } catch (...) {
+      // Leaving anyway (the process is going): nothing more can be done.
+    }
+  }
+
+  // Before anything is staged. Refused while the journal of a conversion
+  // that could not be finished is still there: that one is the next run's.
+  bool begin(std::string_view table) {
+    const int err = journal_staging(db_.default_dir(), table);
+    journaled_ = err != platform::kErrFileExists;
+    return err == 0;
+  }
+  // Everything staged: flushed and recorded for the replacements.
+  bool commit(std::string_view table, const std::vector<Replacement>& replacements) {
+    return journal_commit(db_.default_dir(), table, replacements) == 0;
+  }
+  // A replacement was refused after others were made.
+  void keep_for_next_run() { kept_ = true; }
   Staged(const Staged&) = delete;
   Staged& operator=(const Staged&) = delete;
 
@@ -147,15 +170,19 @@ class Staged {
   std::string index_path(std::size_t i) const { return in_default_dir(db_, index_name(i) + ".ntx"); }
   std::string table_path() const { return in_default_dir(db_, kTempFile); }
 
-  // Erases whatever staged file is still there (one put in place is not).
-  void discard() noexcept {
+  // Erases whatever staged file is still there (one put in place is not),
+  // and then the journal.
+  void discard() {
     try {
       close_temp_area(db_);
     } catch (...) {
       // Closing failed on the way out: the file is erased all the same.
     }
+    if (kept_) return;
     erase_if_there(table_path());
     for (std::size_t i = 0; i < indexes_; ++i) erase_if_there(index_path(i));
+    if (journaled_) journal_erase(db_.default_dir());
+    journaled_ = false;
   }
 
  private:
@@ -165,19 +192,9 @@ class Staged {
 
   Workspace& db_;
   std::size_t indexes_;
+  bool journaled_ = false;
+  bool kept_ = false;
 };
-
-// Puts a staged file in place of the user's one. A refusal is tried once
-// more after a moment: on a desktop another program (a virus scanner, an
-// indexer) may look at a freshly written file just then.
-int put_in_place(const std::string& staged, const std::string& target) {
-  int err = platform::replace_file(staged, target);
-  if (err != 0) {
-    platform::sleep_ms(200);
-    err = platform::replace_file(staged, target);
-  }
-  return err;
-}
 
 // Row 22 blank and the cursor at its start, as after the address echo.
 void clear_echo_row(console::Screen& screen) {
@@ -294,7 +311,7 @@ void extend(run::Run& run, std::string_view table, const PartnerFields& fields,
     run.FTCMOZI(name + ".DBF struktúra bővítése nem sikerült, a tábla változatlan!"_cp852);
   };
   Staged staged(db, plans.size());
-  if (!write_extended_copy(run, table, visible, fields, replacing)) {
+  if (!staged.begin(name) || !write_extended_copy(run, table, visible, fields, replacing)) {
     staged.discard();
     return unchanged();
   }
@@ -304,6 +321,13 @@ void extend(run::Run& run, std::string_view table, const PartnerFields& fields,
     return unchanged();
   }
   close_temp_area(db);
+  std::vector<Replacement> replacements{{kTempFile, name + ".dbf"}};
+  for (std::size_t i = 0; i < plans.size(); ++i)
+    replacements.push_back({Staged::index_name(i) + ".ntx", plans[i].file});
+  if (!staged.commit(name, replacements)) {
+    staged.discard();
+    return unchanged();
+  }
 
   // The table goes first: until it is in place, nothing has changed.
   if (put_in_place(staged.table_path(), in_default_dir(db, name + ".dbf")) != 0) {
@@ -317,6 +341,7 @@ void extend(run::Run& run, std::string_view table, const PartnerFields& fields,
       all_in_place = false;
     }
   }
+  if (!all_in_place) staged.keep_for_next_run();
   staged.discard();
   if (all_in_place) clear_echo_row(run.screen);
 }
@@ -329,11 +354,13 @@ void split_in_copy(run::Run& run, std::string_view table, const PartnerFields& f
   const std::string name(table);
   Staged staged(db, 0);
   const bool split = [&] {
+    if (!staged.begin(name)) return false;
     if (platform::copy_file(in_default_dir(db, name + ".dbf"), staged.table_path()) != 0) return false;
     if (!open_exclusive(db, kTempTable)) return false;
     split_addresses(run, fields);
     db.DBCOMMIT();
     db.DBCLOSEAREA();
+    if (!staged.commit(name, {{kTempFile, name + ".dbf"}})) return false;
     return put_in_place(staged.table_path(), in_default_dir(db, name + ".dbf")) == 0;
   }();
   staged.discard();

@@ -8,6 +8,7 @@
 #include "base/runtime_error.h"
 #include "conversion/invoice_marking.h"
 #include "conversion/partner_table.h"
+#include "conversion/replacement_journal.h"
 #include "discovery/batch_paths.h"
 #include "discovery/invoicing_question.h"
 #include "discovery/location.h"
@@ -76,6 +77,8 @@ Outcome prepare_folder(run::Run& run, const std::string& path, char& completion_
   } switch_back{run, previous};
 
   run.FTCMOZI("***** " + here() + " most itt állok!"_cp852);
+  // A conversion cut short by a crash is settled before anything else.
+  if (!conversion::settle_interrupted_conversion(run)) return Outcome::done;
 
   db.DBUSEAREA(true, "i_szamf", {}, true, false);
   if (!db.USED()) {

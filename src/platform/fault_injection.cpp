@@ -1,5 +1,6 @@
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <mutex>
 
 #include "platform/fault_points.h"
@@ -8,13 +9,14 @@
 namespace rz::platform {
 namespace {
 
-constexpr std::size_t kKinds = 5;
+constexpr std::size_t kKinds = 6;
 
 struct FaultState {
   std::mutex mu;
   std::array<int, kKinds> count{};
   std::array<int, kKinds> armed_at{};  // count value that fails; 0 = none
   std::int64_t free_space = -1;        // bytes free_space reports; < 0 = none
+  bool crashed = false;
 };
 
 FaultState& state() {
@@ -34,10 +36,14 @@ void inject_fault(Fault kind, int nth) {
 
 void clear_faults() {
   FaultState& s = state();
-  std::lock_guard lock(s.mu);
-  s.count.fill(0);
-  s.armed_at.fill(0);
-  s.free_space = -1;
+  {
+    std::lock_guard lock(s.mu);
+    s.count.fill(0);
+    s.armed_at.fill(0);
+    s.crashed = false;
+    s.free_space = -1;
+  }
+  detail::crash_forget_files();
 }
 
 namespace testing {
@@ -54,11 +60,24 @@ int fault_count(Fault kind) {
   return s.count[index(kind)];
 }
 
+bool crashed() {
+  FaultState& s = state();
+  std::lock_guard lock(s.mu);
+  return s.crashed;
+}
+
 namespace detail {
+
+bool crash_armed() {
+  FaultState& s = state();
+  std::lock_guard lock(s.mu);
+  return s.armed_at[index(Fault::crash)] != 0;
+}
 
 bool fault_hit(Fault kind) {
   FaultState& s = state();
   std::lock_guard lock(s.mu);
+  if (s.crashed) return true;
   int n = ++s.count[index(kind)];
   if (s.armed_at[index(kind)] != 0 && n == s.armed_at[index(kind)]) {
     s.armed_at[index(kind)] = 0;
@@ -75,6 +94,27 @@ bool injected_free_space(std::uint64_t& bytes) {
   return true;
 }
 
+bool crash_point() {
+  FaultState& s = state();
+  {
+    std::lock_guard lock(s.mu);
+    if (s.crashed) return true;
+    const std::size_t k = index(Fault::crash);
+    const int n = ++s.count[k];
+    if (s.armed_at[k] == 0 || n != s.armed_at[k]) return false;
+    s.armed_at[k] = 0;
+  }
+  // The writes are undone while the files still take writes; then nothing
+  // more reaches them.
+  crash_undo_unflushed();
+  {
+    std::lock_guard lock(s.mu);
+    s.crashed = true;
+  }
+  if (std::uncaught_exceptions() == 0) throw Crash{};
+  return true;
+}
+
 int fault_error(Fault kind) {
   switch (kind) {
     case Fault::open: return kErrOpenFailed;
@@ -82,6 +122,7 @@ int fault_error(Fault kind) {
     case Fault::flush: return kErrWriteFault;
     case Fault::rename: return kErrAccessDenied;
     case Fault::lock: return kErrLockViolation;
+    case Fault::crash: return kErrWriteFault;
   }
   return kErrWriteFault;
 }

@@ -94,6 +94,13 @@ bool dir_exists(std::string_view path);
 // is either the old or the new file. The replacement's name is gone after
 // success. Returns 0 or the error number.
 int replace_file(std::string_view replacement, std::string_view target);
+// Flushes a folder's entries (names made, renamed or erased in it) to the
+// device. Returns 0 or the error number.
+int flush_dir(std::string_view path);
+// Erases the temporary files that the operations here leave in a folder when
+// the program dies in the middle of them (create_temp_file's names, a copy's
+// passing file). Returns how many were erased.
+int erase_leftover_temp_files(std::string_view dir);
 
 // ---- random-access files (tables and index files) ---------------------------
 
@@ -155,11 +162,34 @@ TempFile create_temp_file(std::string_view dir = {});
 
 // Makes the n-th (1-based, counted from now) operation of a kind fail, as if
 // the operating system had refused it. n = 0 disarms. Counting is per kind.
-enum class Fault { open, write, flush, rename, lock };
+//
+// `crash` is a power failure or a killed process instead: it counts every
+// write (and cut of a file's length), flush (of a file or a folder), rename
+// and delete together, and at the n-th one the process "dies" before that
+// operation happens. The model:
+//  - every write made since its file's last flush is undone (the file gets
+//    back the contents and length it had at its last flush, or at its first
+//    write since the crash was armed); files opened before arming are not
+//    followed;
+//  - names are durable at once: a file created, renamed or deleted stays
+//    so (as on a file system that journals its directories in order), and
+//    creating a file is durable empty;
+//  - then `Crash` is thrown, and from then on every open, write, flush,
+//    rename, delete and lock fails as refused, so whatever the unwinding
+//    code tries (closing tables, erasing files) reaches nothing, until
+//    clear_faults().
+// When the crash point is reached while an exception is already unwinding,
+// the process dies all the same but nothing more is thrown.
+enum class Fault { open, write, flush, rename, lock, crash };
 void inject_fault(Fault kind, int nth);
+// Disarms every fault and ends a simulated crash.
 void clear_faults();
 // How many operations of a kind ran since the last clear (lets a test find
 // every possible point to fail).
 int fault_count(Fault kind);
+// Thrown at the simulated crash.
+struct Crash {};
+// True from a simulated crash until clear_faults().
+bool crashed();
 
 }  // namespace rz::platform

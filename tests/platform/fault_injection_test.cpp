@@ -108,5 +108,92 @@ TEST_F(FaultInjection, CountsTellEveryPointAndZeroDisarms) {
   EXPECT_EQ(f.file->lock(1000000000, 1, false), 0);
 }
 
+// Runs `steps` with a crash armed at its n-th point; true when it crashed
+// (Crash thrown, and every operation refused until the faults are cleared).
+template <typename F>
+bool crash_at(int n, F&& steps) {
+  clear_faults();
+  inject_fault(Fault::crash, n);
+  try {
+    steps();
+  } catch (const Crash&) {
+    EXPECT_TRUE(crashed());
+  }
+  return crashed();
+}
+
+TEST_F(FaultInjection, ACrashLosesTheWritesSinceTheLastFlushAndNothingMore) {
+  // Each point in turn: the write of "AB", the flush, the write of "CD",
+  // the growth past the end.
+  const auto steps = [] {
+    OpenResult f = open_file("C:\\T.DBF", Share::exclusive, Access::read_write);
+    ASSERT_TRUE(f.file);
+    f.file->write_at(0, "AB", 2);
+    f.file->sync();
+    f.file->write_at(4, "CD", 2);
+    f.file->write_at(10, "EF", 2);
+    f.file->close();
+  };
+  const struct {
+    int point;
+    const char* after;
+  } cases[] = {{1, "0123456789"}, {2, "0123456789"}, {3, "AB23456789"}, {4, "AB23456789"}};
+  for (const auto& c : cases) {
+    drives_.write_file("C:\\T.DBF", "0123456789");
+    EXPECT_TRUE(crash_at(c.point, steps)) << c.point;
+    // The dead process touches nothing more.
+    EXPECT_NE(write_file("C:\\T.DBF", "x"), 0);
+    EXPECT_NE(erase_file("C:\\T.DBF"), 0);
+    clear_faults();
+    EXPECT_EQ(drives_.read_file("C:\\T.DBF"), c.after) << c.point;
+  }
+  // Past the last point nothing crashes, and closing is no flush: the
+  // writes stay as a running system keeps them.
+  drives_.write_file("C:\\T.DBF", "0123456789");
+  EXPECT_FALSE(crash_at(5, steps));
+  EXPECT_EQ(drives_.read_file("C:\\T.DBF"), "AB23CD6789EF");
+}
+
+TEST_F(FaultInjection, ACrashUndoesAClosedFileAndFollowsItsRename) {
+  // A new file written and closed without a flush, then renamed over T.DBF:
+  // the crash at the delete leaves the new name holding an empty file.
+  EXPECT_TRUE(crash_at(3, [] {
+    OpenResult f = create_file("C:\\N.DBF", Share::exclusive);
+    ASSERT_TRUE(f.file);
+    f.file->write_at(0, "fresh", 5);  // 1
+    f.file->close();
+    EXPECT_EQ(rename_file("C:\\N.DBF", "C:\\M.DBF"), 0);  // 2
+    erase_file("C:\\NEW.DBF");  // 3
+  }));
+  clear_faults();
+  EXPECT_TRUE(drives_.exists("C:\\M.DBF"));
+  EXPECT_EQ(drives_.read_file("C:\\M.DBF"), "");
+  EXPECT_EQ(drives_.read_file("C:\\NEW.DBF"), "new");
+  // A replacement flushes what it puts in place.
+  drives_.write_file("C:\\T.DBF", "0123456789");
+  EXPECT_TRUE(crash_at(4, [] {
+    OpenResult f = create_file("C:\\N.DBF", Share::exclusive);
+    ASSERT_TRUE(f.file);
+    f.file->write_at(0, "fresh", 5);  // 1
+    f.file->close();
+    EXPECT_EQ(replace_file("C:\\N.DBF", "C:\\T.DBF"), 0);  // 2 flush, 3 rename
+    erase_file("C:\\M.DBF");  // 4
+  }));
+  clear_faults();
+  EXPECT_EQ(drives_.read_file("C:\\T.DBF"), "fresh");
+}
+
+TEST_F(FaultInjection, LeftoverTemporaryFilesAreErasedAndNothingElse) {
+  TempFile t = create_temp_file("C:\\");
+  ASSERT_TRUE(t.file);
+  t.file.reset();
+  EXPECT_EQ(erase_leftover_temp_files("C:\\"), 1);
+  EXPECT_FALSE(file_exists(t.path));
+  EXPECT_TRUE(file_exists("C:\\T.DBF"));
+  EXPECT_TRUE(file_exists("C:\\NEW.DBF"));
+  EXPECT_EQ(erase_leftover_temp_files("C:\\"), 0);
+  EXPECT_EQ(flush_dir("C:\\"), 0);
+}
+
 }  // namespace
 }  // namespace rz::platform

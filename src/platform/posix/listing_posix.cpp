@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "platform/fault_points.h"
 #include "platform/files_internal.h"
 #include "platform/posix/host_names.h"
 #include "platform/posix/local_time.h"
@@ -42,6 +43,37 @@ std::vector<DirEntry> list_dir(std::string_view pattern, bool include_dirs) {
     out.push_back(std::move(entry));
   }
   return out;
+}
+
+}  // namespace rz::platform
+
+namespace rz::platform {
+
+int erase_leftover_temp_files(std::string_view dir) {
+  detail::HostPath hp;
+  if (detail::resolve_dir(dir, hp) != 0) return 0;
+  const detail::WildcardMask temp_name("RZ??????.TMP");
+  const detail::WildcardMask copy_name(".RZCOPY.*");
+  std::vector<std::string> leftovers;
+  {
+    std::unique_ptr<DIR, int (*)(DIR*)> d(opendir(hp.host.c_str()), closedir);
+    if (!d) return 0;
+    while (dirent* e = readdir(d.get())) {
+      const std::string_view name = e->d_name;
+      // create_temp_file's names, and copy_file's passing files.
+      if (temp_name.matches(name) || copy_name.matches(name)) leftovers.emplace_back(name);
+    }
+  }
+  const std::string base = hp.host.back() == '/' ? hp.host : hp.host + "/";
+  int erased = 0;
+  for (const std::string& name : leftovers) {
+    if (detail::crash_point()) break;
+    if (unlink((base + name).c_str()) == 0) {
+      detail::crash_erased(base + name);
+      ++erased;
+    }
+  }
+  return erased;
 }
 
 }  // namespace rz::platform

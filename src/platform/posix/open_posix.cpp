@@ -25,6 +25,7 @@ OpenResult open_file(std::string_view path, Share share, Access access) {
   if (fd < 0) return open_failed(error);
   OpenResult r;
   r.file = std::make_unique<detail::PosixFile>(fd, access == Access::read_only);
+  if (access == Access::read_write) r.file = detail::crash_tracked(std::move(r.file), hp.host);
   return r;
 }
 
@@ -43,7 +44,7 @@ OpenResult create_file(std::string_view path, Share share) {
     return open_failed(e);
   }
   OpenResult r;
-  r.file = std::make_unique<detail::PosixFile>(fd, false);
+  r.file = detail::crash_tracked(std::make_unique<detail::PosixFile>(fd, false), hp.host);
   return r;
 }
 
@@ -88,6 +89,7 @@ TempFile create_temp_file(std::string_view dir) {
       t.path = win_dir + name;
     }
     t.file = std::make_unique<detail::PosixFile>(fd, false);
+    if (!dir.empty()) t.file = detail::crash_tracked(std::move(t.file), host);
     return t;
   }
   t.error = kErrFileExists;

@@ -139,7 +139,7 @@ int open_shared(const std::string& host, int flags, Share share, int& error) {
 }
 
 int write_all(int fd, const void* data, std::size_t n) {
-  if (fault_hit(Fault::write)) return fault_error(Fault::write);
+  if (crash_point() || fault_hit(Fault::write)) return fault_error(Fault::write);
   const auto* p = static_cast<const char*>(data);
   std::size_t done = 0;
   while (done < n) {
@@ -157,6 +157,12 @@ bool held_elsewhere(const std::string& host) {
   bool held = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
   ::close(fd);  // also drops the probe's own lock
   return held;
+}
+
+std::unique_ptr<File> open_for_undo(const std::string& host) {
+  int fd = ::open(host.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  return std::make_unique<PosixFile>(fd, false);
 }
 
 void sync_parent_dir(const std::string& host) {

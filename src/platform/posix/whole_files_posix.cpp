@@ -67,12 +67,14 @@ int erase_file(std::string_view path) {
   int err = detail::resolve_file(path, hp);
   if (err != 0) return err;
   if (detail::held_elsewhere(hp.host)) return kErrSharingViolation;
+  if (detail::crash_point()) return kErrAccessDenied;
   if (unlink(hp.host.c_str()) != 0) return detail::windows_error(errno);
+  detail::crash_erased(hp.host);
   return 0;
 }
 
 int rename_file(std::string_view from, std::string_view to) {
-  if (detail::fault_hit(Fault::rename)) return detail::fault_error(Fault::rename);
+  if (detail::crash_point() || detail::fault_hit(Fault::rename)) return detail::fault_error(Fault::rename);
   detail::HostPath src;
   int err = detail::resolve_file(from, src);
   if (err == 0 && detail::os_is_dir(src.host)) err = kErrAccessDenied;
@@ -90,6 +92,7 @@ int rename_file(std::string_view from, std::string_view to) {
   if (detail::held_elsewhere(src.host)) return kErrSharingViolation;
   if (dst.exists) {
     if (::rename(src.host.c_str(), target.c_str()) != 0) return detail::windows_error(errno);
+    detail::crash_renamed(src.host, target);
     return 0;
   }
   err = rename_no_replace(src.host, target);
@@ -97,7 +100,10 @@ int rename_file(std::string_view from, std::string_view to) {
     err = copy_file(from, to);
     if (err == 0) unlink(src.host.c_str());
   }
-  if (err == 0) detail::sync_parent_dir(target);
+  if (err == 0) {
+    detail::crash_renamed(src.host, target);
+    detail::sync_parent_dir(target);
+  }
   return err;
 }
 
@@ -141,10 +147,13 @@ int copy_file(std::string_view from, std::string_view to) {
     struct timespec times[2] = {st.st_atim, st.st_mtim};  // a copy keeps the last-write time
     futimens(f.fd, times);
   }
-  if (detail::fault_hit(Fault::flush)) return discard(detail::fault_error(Fault::flush));
+  if (detail::crash_point() || detail::fault_hit(Fault::flush))
+    return discard(detail::fault_error(Fault::flush));
   if (fsync(f.fd) != 0) return discard(detail::windows_error(errno));
-  if (detail::fault_hit(Fault::rename)) return discard(detail::fault_error(Fault::rename));
+  if (detail::crash_point() || detail::fault_hit(Fault::rename))
+    return discard(detail::fault_error(Fault::rename));
   if (::rename(tmpl.c_str(), dst.host.c_str()) != 0) return discard(detail::windows_error(errno));
+  detail::crash_renamed(tmpl, dst.host);
   detail::sync_parent_dir(dst.host);
   return 0;
 }
@@ -171,14 +180,26 @@ int replace_file(std::string_view replacement, std::string_view target) {
   if (dst.exists && detail::held_elsewhere(dst.host)) return kErrAccessDenied;
   {
     // The new contents reach the disk before the name does.
-    if (detail::fault_hit(Fault::flush)) return detail::fault_error(Fault::flush);
+    if (detail::crash_point() || detail::fault_hit(Fault::flush)) return detail::fault_error(Fault::flush);
     Fd f{::open(src.host.c_str(), O_RDONLY | O_CLOEXEC)};
     if (f.fd < 0) return detail::windows_error(errno);
     if (fsync(f.fd) != 0) return detail::windows_error(errno);
+    detail::crash_flushed(src.host);
   }
-  if (detail::fault_hit(Fault::rename)) return detail::fault_error(Fault::rename);
+  if (detail::crash_point() || detail::fault_hit(Fault::rename)) return detail::fault_error(Fault::rename);
   if (::rename(src.host.c_str(), dst.host.c_str()) != 0) return detail::windows_error(errno);
+  detail::crash_renamed(src.host, dst.host);
   detail::sync_parent_dir(dst.host);
+  return 0;
+}
+
+int flush_dir(std::string_view path) {
+  detail::HostPath hp;
+  if (int err = detail::resolve_dir(path, hp); err != 0) return err;
+  if (detail::crash_point() || detail::fault_hit(Fault::flush)) return detail::fault_error(Fault::flush);
+  Fd d{::open(hp.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (d.fd < 0) return detail::windows_error(errno);
+  if (fsync(d.fd) != 0) return detail::windows_error(errno);
   return 0;
 }
 

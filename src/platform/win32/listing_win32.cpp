@@ -2,6 +2,7 @@
 // Linux (not by the file system), so both builds list alike.
 #include <windows.h>
 
+#include "platform/fault_points.h"
 #include "platform/files_internal.h"
 #include "platform/win32/win32_file.h"
 #include "platform/win32/names_win32.h"
@@ -37,6 +38,39 @@ std::vector<DirEntry> list_dir(std::string_view pattern, bool include_dirs) {
   } while (FindNextFileW(h, &fd));
   FindClose(h);
   return out;
+}
+
+}  // namespace rz::platform
+
+namespace rz::platform {
+
+int erase_leftover_temp_files(std::string_view dir) {
+  detail::HostPath hp;
+  if (detail::resolve_dir(dir, hp) != 0) return 0;
+  const detail::WildcardMask temp_name("RZ??????.TMP");
+  const detail::WildcardMask copy_name("~RZCOPY*.TMP");
+  const std::string base = hp.host + (hp.host.back() == '\\' ? "" : "\\");
+  std::vector<std::string> leftovers;
+  WIN32_FIND_DATAW fd{};
+  HANDLE h = FindFirstFileW(detail::wide(base + "*").c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return 0;
+  do {
+    if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+    std::string name;
+    if (!detail::narrow(fd.cFileName, name)) continue;
+    // create_temp_file's names, and copy_file's passing files.
+    if (temp_name.matches(name) || copy_name.matches(name)) leftovers.emplace_back(name);
+  } while (FindNextFileW(h, &fd));
+  FindClose(h);
+  int erased = 0;
+  for (const std::string& name : leftovers) {
+    if (detail::crash_point()) break;
+    if (DeleteFileW(detail::wide(base + name).c_str())) {
+      detail::crash_erased(base + name);
+      ++erased;
+    }
+  }
+  return erased;
 }
 
 }  // namespace rz::platform

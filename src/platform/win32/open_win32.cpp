@@ -25,6 +25,7 @@ OpenResult open_file(std::string_view path, Share share, Access access) {
   if (h == INVALID_HANDLE_VALUE) return open_failed(detail::last_error());
   OpenResult r;
   r.file = std::make_unique<detail::Win32File>(h);
+  if (access == Access::read_write) r.file = detail::crash_tracked(std::move(r.file), hp.host);
   return r;
 }
 
@@ -36,7 +37,7 @@ OpenResult create_file(std::string_view path, Share share) {
                          CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return open_failed(detail::last_error());
   OpenResult r;
-  r.file = std::make_unique<detail::Win32File>(h);
+  r.file = detail::crash_tracked(std::make_unique<detail::Win32File>(h), hp.host);
   return r;
 }
 
@@ -80,6 +81,7 @@ TempFile create_temp_file(std::string_view dir) {
     }
     t.path = dir.empty() ? std::string() : win_dir + name;
     t.file = std::make_unique<detail::Win32File>(h);
+    if (!dir.empty()) t.file = detail::crash_tracked(std::move(t.file), host_dir + name);
     return t;
   }
   t.error = kErrFileExists;

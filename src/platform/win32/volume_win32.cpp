@@ -5,6 +5,7 @@
 #include "platform/fault_points.h"
 #include "platform/fs.h"
 #include "platform/volume.h"
+#include "platform/win32/names_win32.h"
 
 namespace rz::platform {
 
@@ -18,7 +19,7 @@ int rename_dir(std::string_view from, std::string_view to) {
   if (dst.abs.names.empty()) return kErrAccessDenied;
   if (dst.exists) return kErrFileExists;
   // Without MOVEFILE_REPLACE_EXISTING an existing target is never replaced.
-  return MoveFileExA(src.host.c_str(), dst.host.c_str(), 0) ? 0 : static_cast<int>(GetLastError());
+  return MoveFileExW(detail::wide(src.host).c_str(), detail::wide(dst.host).c_str(), 0) ? 0 : static_cast<int>(GetLastError());
 }
 
 bool free_space(std::string_view dir, std::uint64_t& bytes) {
@@ -26,7 +27,7 @@ bool free_space(std::string_view dir, std::uint64_t& bytes) {
   detail::HostPath hp = detail::resolve(dir);
   if (hp.error != 0 || !hp.exists) return false;
   ULARGE_INTEGER available{};
-  if (!GetDiskFreeSpaceExA(hp.host.c_str(), &available, nullptr, nullptr)) return false;
+  if (!GetDiskFreeSpaceExW(detail::wide(hp.host).c_str(), &available, nullptr, nullptr)) return false;
   bytes = available.QuadPart;
   return true;
 }

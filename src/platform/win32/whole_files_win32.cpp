@@ -32,11 +32,14 @@ int erase_file(std::string_view path) {
   detail::HostPath hp;
   int err = detail::resolve_file(path, hp);
   if (err != 0) return err;
-  return DeleteFileW(detail::wide(hp.host).c_str()) ? 0 : detail::last_error();
+  if (detail::crash_point()) return kErrAccessDenied;
+  if (!DeleteFileW(detail::wide(hp.host).c_str())) return detail::last_error();
+  detail::crash_erased(hp.host);
+  return 0;
 }
 
 int rename_file(std::string_view from, std::string_view to) {
-  if (detail::fault_hit(Fault::rename)) return detail::fault_error(Fault::rename);
+  if (detail::crash_point() || detail::fault_hit(Fault::rename)) return detail::fault_error(Fault::rename);
   detail::HostPath src;
   int err = detail::resolve_file(from, src);
   if (err != 0) return err;
@@ -54,11 +57,12 @@ int rename_file(std::string_view from, std::string_view to) {
       MoveFileExW(detail::wide(passing).c_str(), detail::wide(src.host).c_str(), 0);
       return e;
     }
+    detail::crash_renamed(src.host, dst.host);
     return 0;
   }
-  return MoveFileExW(detail::wide(src.host).c_str(), detail::wide(dst.host).c_str(), MOVEFILE_COPY_ALLOWED)
-             ? 0
-             : detail::last_error();
+  if (!MoveFileExW(detail::wide(src.host).c_str(), detail::wide(dst.host).c_str(), MOVEFILE_COPY_ALLOWED)) return detail::last_error();
+  detail::crash_renamed(src.host, dst.host);
+  return 0;
 }
 
 int copy_file(std::string_view from, std::string_view to) {
@@ -111,11 +115,11 @@ int copy_file(std::string_view from, std::string_view to) {
     if (err != 0) return discard(err);
   }
   SetFileTime(f.h, nullptr, nullptr, &written);  // a copy keeps the last-write time
-  if (detail::fault_hit(Fault::flush)) return discard(detail::fault_error(Fault::flush));
+  if (detail::crash_point() || detail::fault_hit(Fault::flush)) return discard(detail::fault_error(Fault::flush));
   if (!FlushFileBuffers(f.h)) return discard(detail::last_error());
   CloseHandle(f.h);
   f.h = INVALID_HANDLE_VALUE;
-  if (detail::fault_hit(Fault::rename)) {
+  if (detail::crash_point() || detail::fault_hit(Fault::rename)) {
     DeleteFileW(detail::wide(tmp).c_str());
     return detail::fault_error(Fault::rename);
   }
@@ -125,6 +129,7 @@ int copy_file(std::string_view from, std::string_view to) {
     DeleteFileW(detail::wide(tmp).c_str());
     return e;
   }
+  detail::crash_renamed(tmp, dst.host);
   return 0;
 }
 
@@ -148,16 +153,29 @@ int replace_file(std::string_view replacement, std::string_view target) {
   if (dst.exists && detail::names_equal(dst.host, src.host)) return 0;
   {
     // The new contents reach the disk before the name does.
-    if (detail::fault_hit(Fault::flush)) return detail::fault_error(Fault::flush);
-    Handle f{CreateFileW(detail::wide(src.host).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
+    if (detail::crash_point() || detail::fault_hit(Fault::flush)) return detail::fault_error(Fault::flush);
+    Handle f{CreateFileW(detail::wide(src.host).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr)};
     if (f.h == INVALID_HANDLE_VALUE) return detail::last_error();
     if (!FlushFileBuffers(f.h)) return detail::last_error();
+    detail::crash_flushed(src.host);
   }
-  if (detail::fault_hit(Fault::rename)) return detail::fault_error(Fault::rename);
-  if (!MoveFileExW(detail::wide(src.host).c_str(), detail::wide(dst.host).c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+  if (detail::crash_point() || detail::fault_hit(Fault::rename)) return detail::fault_error(Fault::rename);
+  if (!MoveFileExW(detail::wide(src.host).c_str(), detail::wide(dst.host).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return detail::last_error();
+  detail::crash_renamed(src.host, dst.host);
+  return 0;
+}
+
+int flush_dir(std::string_view path) {
+  detail::HostPath hp;
+  if (int err = detail::resolve_dir(path, hp); err != 0) return err;
+  if (detail::crash_point() || detail::fault_hit(Fault::flush)) return detail::fault_error(Fault::flush);
+  // A folder opened for writing can be flushed on NTFS; where the file
+  // system refuses that (FAT), its entries are written through already.
+  Handle d{CreateFileW(detail::wide(hp.host).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
+  if (d.h != INVALID_HANDLE_VALUE) FlushFileBuffers(d.h);
   return 0;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/win32/win32_file.h"
+#include "platform/win32/names_win32.h"
 
 #include "platform/fault_points.h"
 
@@ -113,7 +114,7 @@ int Win32File::close() {
 }
 
 int write_all(HANDLE h, const void* data, std::size_t n) {
-  if (fault_hit(Fault::write)) return fault_error(Fault::write);
+  if (crash_point() || fault_hit(Fault::write)) return fault_error(Fault::write);
   const auto* p = static_cast<const char*>(data);
   std::size_t done = 0;
   while (done < n) {
@@ -123,6 +124,13 @@ int write_all(HANDLE h, const void* data, std::size_t n) {
     done += put;
   }
   return 0;
+}
+
+std::unique_ptr<File> open_for_undo(const std::string& host) {
+  HANDLE h = CreateFileW(detail::wide(host).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return nullptr;
+  return std::make_unique<Win32File>(h);
 }
 
 void local_time_of(const FILETIME& ft, Date& date, int& hour, int& minute, int& second) {

@@ -1,0 +1,294 @@
+#include "conversion/replacement_journal.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+
+#include "platform/clock.h"
+#include "platform/fs.h"
+#include "run/run.h"
+#include "tables/workspace.h"
+
+// The journal is a few lines of text, the last one a checksum of the lines
+// before it, so a torn journal reads as no journal at all:
+//   RIREZODO NAPLO 1
+//   TABLA I_TVEVO
+//   ALLAPOT STAGING            (or COMMIT)
+//   CSERE|tvevo.dbf|I_TVEVO.dbf|4711|0123456789abcdef   (COMMIT only; '|'
+//                                      is in no file name)
+//   VEGE 0123456789abcdef
+
+namespace rz::conversion {
+namespace {
+
+constexpr std::string_view kHeader = "RIREZODO NAPLO 1";
+constexpr const char* kStagedTable = "tvevo.dbf";
+
+std::string in_dir(std::string_view dir, std::string_view name) {
+  if (dir.empty()) return std::string(name);
+  std::string out(dir);
+  if (out.back() != '\\' && out.back() != ':') out += '\\';
+  return out + std::string(name);
+}
+
+std::string dir_itself(std::string_view dir) { return dir.empty() ? std::string(".") : std::string(dir); }
+
+std::string lower_ascii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+// FNV-1a, 64 bits: enough to tell a whole file from a torn or foreign one.
+struct Digest {
+  std::uint64_t size = 0;
+  std::uint64_t hash = 14695981039346656037ull;
+  void add(const char* p, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      hash ^= static_cast<unsigned char>(p[i]);
+      hash *= 1099511628211ull;
+    }
+    size += n;
+  }
+  friend bool operator==(const Digest&, const Digest&) = default;
+};
+
+std::string hex(std::uint64_t v) {
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
+  return buf;
+}
+
+std::optional<Digest> digest_of_file(const std::string& path) {
+  platform::OpenResult r = platform::open_file(path, platform::Share::shared, platform::Access::read_only);
+  if (!r.file) return std::nullopt;
+  Digest d;
+  std::string buf(65536, '\0');
+  for (std::uint64_t at = 0;; at += buf.size()) {
+    const std::size_t got = r.file->read_at(at, buf.data(), buf.size());
+    d.add(buf.data(), got);
+    if (got < buf.size()) {
+      if (r.file->last_error() != 0) return std::nullopt;
+      break;
+    }
+  }
+  return d;
+}
+
+// Writes the journal with its closing checksum and flushes it and the
+// folder.
+int write_journal(std::string_view dir, std::string body) {
+  Digest d;
+  d.add(body.data(), body.size());
+  body += "VEGE " + hex(d.hash) + "\r\n";
+  platform::OpenResult r = platform::create_file(in_dir(dir, kJournalFile), platform::Share::exclusive);
+  if (!r.file) return r.error;
+  int err = 0;
+  if (r.file->write_at(0, body.data(), body.size()) != body.size()) err = r.file->last_error();
+  if (err == 0) err = r.file->sync();
+  if (int c = r.file->close(); err == 0) err = c;
+  if (err == 0) err = platform::flush_dir(dir_itself(dir));
+  return err;
+}
+
+std::string journal_head(std::string_view table, std::string_view state) {
+  return std::string(kHeader) + "\r\nTABLA " + std::string(table) + "\r\nALLAPOT " + std::string(state) + "\r\n";
+}
+
+struct Entry {
+  Replacement r;
+  Digest digest;
+};
+
+struct Journal {
+  std::string table;
+  bool committed = false;
+  std::vector<Entry> entries;
+};
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find("\r\n", at);
+    if (end == std::string::npos) return {};  // a torn last line
+    out.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  return out;
+}
+
+std::vector<std::string> fields_of(const std::string& line) {
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t end = line.find('|', at);
+    out.push_back(line.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    if (end == std::string::npos) return out;
+    at = end + 1;
+  }
+}
+
+// The journal as written, or nothing when it is torn or not ours.
+std::optional<Journal> read_journal(const std::string& text) {
+  const std::size_t last = text.rfind("VEGE ");
+  if (last == std::string::npos) return std::nullopt;
+  Digest d;
+  d.add(text.data(), last);
+  if (text.substr(last) != "VEGE " + hex(d.hash) + "\r\n") return std::nullopt;
+  const std::vector<std::string> lines = lines_of(text.substr(0, last));
+  if (lines.size() < 3 || lines[0] != kHeader || !lines[1].starts_with("TABLA ")) return std::nullopt;
+  Journal j;
+  j.table = lines[1].substr(6);
+  if (lines[2] == "ALLAPOT COMMIT") {
+    j.committed = true;
+  } else if (lines[2] != "ALLAPOT STAGING") {
+    return std::nullopt;
+  }
+  for (std::size_t i = 3; i < lines.size(); ++i) {
+    const std::vector<std::string> w = fields_of(lines[i]);
+    if (w.size() != 5 || w[0] != "CSERE") return std::nullopt;
+    Entry e{{w[1], w[2]}, {}};
+    try {
+      e.digest.size = std::stoull(w[3]);
+      e.digest.hash = std::stoull(w[4], nullptr, 16);
+    } catch (...) {
+      return std::nullopt;
+    }
+    j.entries.push_back(std::move(e));
+  }
+  return j;
+}
+
+void erase_if_there(const std::string& path) {
+  if (platform::file_exists(path)) platform::erase_file(path);
+}
+
+// Everything staged goes, then the journal: the user's files stay as they
+// are.
+void undo_staging(std::string_view dir) {
+  erase_staged_files(dir);
+  platform::erase_leftover_temp_files(dir_itself(dir));
+  platform::flush_dir(dir_itself(dir));
+  journal_erase(dir);
+}
+
+}  // namespace
+
+int journal_staging(std::string_view dir, std::string_view table) {
+  if (platform::file_exists(in_dir(dir, kJournalFile))) return platform::kErrFileExists;
+  return write_journal(dir, journal_head(table, "STAGING"));
+}
+
+int journal_commit(std::string_view dir, std::string_view table, const std::vector<Replacement>& replacements) {
+  std::string body = journal_head(table, "COMMIT");
+  for (const Replacement& r : replacements) {
+    // The staged file reaches the disk before the journal names it.
+    const std::string staged = in_dir(dir, r.staged);
+    {
+      platform::OpenResult f = platform::open_file(staged, platform::Share::exclusive, platform::Access::read_write);
+      if (!f.file) return f.error;
+      if (int err = f.file->sync(); err != 0) return err;
+      if (int err = f.file->close(); err != 0) return err;
+    }
+    const std::optional<Digest> d = digest_of_file(staged);
+    if (!d) return platform::kErrAccessDenied;
+    body += "CSERE|" + r.staged + "|" + r.target + "|" + std::to_string(d->size) + "|" + hex(d->hash) + "\r\n";
+  }
+  if (int err = platform::flush_dir(dir_itself(dir)); err != 0) return err;
+  return write_journal(dir, body);
+}
+
+int journal_erase(std::string_view dir) {
+  const std::string path = in_dir(dir, kJournalFile);
+  if (!platform::file_exists(path)) return 0;
+  if (int err = platform::erase_file(path); err != 0) return err;
+  return platform::flush_dir(dir_itself(dir));
+}
+
+void erase_staged_files(std::string_view dir) {
+  erase_if_there(in_dir(dir, kStagedTable));
+  // "tvevo" and a number: the staged index files.
+  for (const platform::DirEntry& e : platform::list_dir(in_dir(dir, "tvevo*.ntx"), false)) {
+    const std::string name = lower_ascii(e.name);
+    const std::string_view number = std::string_view(name).substr(5, name.size() - 9);
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string_view::npos) continue;
+    erase_if_there(in_dir(dir, e.name));
+  }
+}
+
+int put_in_place(const std::string& staged, const std::string& target) {
+  int err = platform::replace_file(staged, target);
+  if (err != 0) {
+    platform::sleep_ms(200);
+    err = platform::replace_file(staged, target);
+  }
+  return err;
+}
+
+Settlement settle_journal(std::string_view dir) {
+  Settlement s;
+  const std::string path = in_dir(dir, kJournalFile);
+  if (!platform::file_exists(path)) return s;
+  std::string text;
+  platform::read_file(path, text);
+  const std::optional<Journal> j = read_journal(text);
+  if (j) s.table = j->table;
+
+  // Finished only when every replacement can be made from a whole staged
+  // file, or was made already: its target holds what was staged, or a
+  // later one is still to be made (they are made in order, so a table may
+  // have been changed since it was put in place).
+  std::vector<const Entry*> pending;
+  bool whole = j && j->committed;
+  if (whole) {
+    bool later_pending = false;
+    for (auto e = j->entries.rbegin(); whole && e != j->entries.rend(); ++e) {
+      const std::string staged = in_dir(dir, e->r.staged);
+      if (platform::file_exists(staged)) {
+        whole = digest_of_file(staged) == e->digest;
+        pending.insert(pending.begin(), &*e);
+        later_pending = true;
+      } else {
+        whole = later_pending || digest_of_file(in_dir(dir, e->r.target)) == e->digest;
+      }
+    }
+  }
+  if (!whole) {
+    undo_staging(dir);
+    s.how = Settled::undone;
+    return s;
+  }
+  for (const Entry* e : pending) {
+    if (put_in_place(in_dir(dir, e->r.staged), in_dir(dir, e->r.target)) != 0) {
+      s.how = Settled::stuck;
+      return s;
+    }
+  }
+  undo_staging(dir);  // nothing staged is left but the leftovers
+  s.how = Settled::finished;
+  return s;
+}
+
+bool settle_interrupted_conversion(run::Run& run) {
+  const Settlement s = settle_journal(run.db.default_dir());
+  const std::string table = s.table.empty() ? std::string("A t\xA0" "bla") : s.table + ".DBF";
+  switch (s.how) {
+    case Settled::no_journal:
+      return true;
+    case Settled::finished:
+      run.FTCMOZI(table + " megszakadt \xA0talak\xA1t\xA0sa a napl\xA2 szerint befejezve.");
+      return true;
+    case Settled::undone:
+      run.FTCMOZI(table + " megszakadt \xA0talak\xA1t\xA0sa visszavonva, a t\xA0" "bla v\xA0ltozatlan!");
+      return true;
+    case Settled::stuck:
+      run.FTCMOZI(table + " megszakadt \xA0talak\xA1t\xA0sa nem fejezhet\x8B be, a mappa kimarad!!");
+      return false;
+  }
+  return true;
+}
+
+}  // namespace rz::conversion
