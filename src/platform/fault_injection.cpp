@@ -55,16 +55,5 @@ bool fault_hit(Fault kind) {
   return false;
 }
 
-int fault_error(Fault kind) {
-  switch (kind) {
-    case Fault::open: return kErrOpenFailed;
-    case Fault::write: return kErrDiskFull;
-    case Fault::flush: return kErrWriteFault;
-    case Fault::rename: return kErrAccessDenied;
-    case Fault::lock: return kErrLockViolation;
-  }
-  return kErrWriteFault;
-}
-
 }  // namespace detail
 }  // namespace rz::platform

@@ -158,14 +158,18 @@ struct TempFile {
 TempFile create_temp_file(std::string_view dir = {});
 
 // ---- fault injection (tests only) --------------------------------------------
+// Built only with the tests (RZ_FAULT_INJECTION=1); the shipped programs
+// have none of it.
 
+enum class Fault { open, write, flush, rename, lock };
+#if RZ_FAULT_INJECTION
 // Makes the n-th (1-based, counted from now) operation of a kind fail, as if
 // the operating system had refused it. n = 0 disarms. Counting is per kind.
-enum class Fault { open, write, flush, rename, lock };
 void inject_fault(Fault kind, int nth);
 void clear_faults();
 // How many operations of a kind ran since the last clear (lets a test find
 // every possible point to fail).
 int fault_count(Fault kind);
+#endif
 
 }  // namespace rz::platform
