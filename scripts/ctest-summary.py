@@ -46,7 +46,7 @@ def main() -> int:
             name = case.get("name", "?")
             if status == "run":
                 passed += 1
-            elif status == "notrun":
+            elif status in ("notrun", "disabled"):
                 skipped += 1
                 out = case.findtext("system-out") or ""
                 print(f"  skipped: {name}: {skip_reason(out)}")

@@ -354,9 +354,9 @@ constexpr const char* kUsage =
 bool use_drives_in(const std::string& dir, std::string& error) {
   std::vector<std::pair<char, std::string>> drives;
   for (const char letter : {'c', 'd'}) {
-    const std::string folder = dir + "/" + letter + ":";
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    const std::string folder = (std::filesystem::absolute(dir, ec) / std::string{letter, ':'}).string();
+    if (!ec) std::filesystem::create_directories(folder, ec);
     if (ec) {
       error = "cannot make " + folder + ": " + ec.message();
       return false;

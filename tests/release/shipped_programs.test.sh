@@ -69,7 +69,7 @@ if [ -f "$exe" ]; then
   grep -Eqx '[0-9]+\.[0-9]+\.[0-9]+' <<<"$(value ProductVersion)" || fail "version resource: version '$(value ProductVersion)'"
   [ -n "$(value FileDescription)" ] || fail "version resource without a description"
   syms=$(symbols "$nm_win" "$win/unstripped/RIREZODO.EXE")
-  grep -q ' _main$' <<<"$syms" || fail "RIREZODO.EXE: no symbols in the unstripped link"
+  grep -q ' main$' <<<"$syms" || fail "RIREZODO.EXE: no symbols in the unstripped link"
   grep -Eq "$fault_symbols" <<<"$syms" && fail "RIREZODO.EXE carries fault injection"
 fi
 
