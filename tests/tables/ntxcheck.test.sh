@@ -5,7 +5,7 @@
 # files that cannot be opened give exit code 2. Files are named as the
 # program names them or as files of this machine.
 set -u
-build=$1
+build=$(cd "$1" && pwd)
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 win="C:${dir//\//\\}"
