@@ -17,22 +17,22 @@
 #include <string_view>
 #include <vector>
 
-#include "console/error_prompt.h"
+#include "base/runtime_error.h"
 #include "platform/fs.h"
 #include "platform/host_files.h"
-#include "tables/ntx_check.h"
-#include "tables/ntx_format.h"
+#include "tables/ntx/ntx_check.h"
+#include "tables/ntx/ntx_format.h"
 #include "tables/ntx_table_check.h"
 #include "tables/workspace.h"
 
 namespace {
 
 // A table failure ends the tool with its text.
-class FailingPrompt final : public rz::console::ErrorPrompt {
+class FailingPrompt final : public rz::ErrorPrompt {
  public:
-  rz::console::Choice ask(const rz::console::RuntimeError& error) override {
+  rz::Choice ask(const rz::RuntimeError& error) override {
     std::fprintf(stderr, "ntxcheck: %s\n", error.text().c_str());
-    throw rz::console::ProgramExit{2};
+    throw rz::ProgramExit{2};
   }
 };
 
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
   }
   try {
     return check(paths[0], paths.size() == 2 ? paths[1] : "");
-  } catch (const rz::console::ProgramExit& e) {
+  } catch (const rz::ProgramExit& e) {
     return e.code;
   }
 }

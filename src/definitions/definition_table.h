@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "definitions/refresh_list.h"
-#include "driver/run.h"
+#include "run/run.h"
 
 namespace rz::definitions {
 
@@ -16,6 +16,6 @@ namespace rz::definitions {
 // evaluated, leaves the table as it was and is reported as a progress line.
 // REQUIRES: the application directory is the current location and the
 // default directory for tables; no area uses the aliases "DEF" or "AppAlias".
-void refresh_definition_table(driver::Run& run, const RefreshEntry& entry);
+void refresh_definition_table(run::Run& run, const RefreshEntry& entry);
 
 }  // namespace rz::definitions

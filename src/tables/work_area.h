@@ -14,11 +14,11 @@
 #include <string_view>
 #include <vector>
 
-#include "console/error_prompt.h"
+#include "base/runtime_error.h"
 #include "platform/fs.h"
-#include "tables/dbf_layout.h"
-#include "tables/record_context.h"
-#include "tables/value.h"
+#include "tables/dbf/dbf_layout.h"
+#include "tables/dbf/record_context.h"
+#include "base/value.h"
 
 namespace rz::tables {
 
@@ -58,7 +58,6 @@ class WorkArea final : public RecordContext {
   int number() const { return number_; }
   const std::string& alias() const { return alias_; }
   const std::string& path() const { return path_; }
-  const std::string& display_name() const { return display_; }
   bool shared() const { return shared_; }
   bool read_only() const { return read_only_; }
   const std::vector<FieldInfo>& fields() const { return fields_; }
@@ -67,7 +66,6 @@ class WorkArea final : public RecordContext {
   bool eof() const { return eof_; }
   bool bof() const { return bof_; }
   bool found() const { return found_; }
-  void set_found(bool f) { found_ = f; }
   // The record count (a shared area re-reads the file length).
   std::uint32_t count();
   // True when the current record is marked deleted (false at the end).
@@ -121,7 +119,7 @@ class WorkArea final : public RecordContext {
   std::uint32_t current_recno() const { return recno_; }
 
  private:
-  console::ErrorPrompt& errors();
+  ErrorPrompt& errors();
   // Fails with DBFNTX/1025 (Quit) unless the table may be written.
   void require_writable();
   [[noreturn]] void fatal(int number, const char* description, const std::string& subject,
