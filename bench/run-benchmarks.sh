@@ -8,10 +8,19 @@
 #     memory against table size);
 #   - copying the folder's customer and partner table and index files with
 #     cp (with and without fsync), the input/output floor;
+#   - SQLite doing the like-for-like work on the same data: each of the two
+#     tables rewritten with eight more columns (its records not marked
+#     deleted) and the same number of indexes built over the same fields
+#     (bench/sqlite_like_for_like.py);
 #   - one index over one million keys, built from keys in memory and from a
 #     table, beside SQLite's CREATE INDEX over the same keys (ntx_bench).
 #
-#   bench/run-benchmarks.sh [--rounds N]      (best of N rounds, default 3)
+#   bench/run-benchmarks.sh [--rounds N] [--reference REV]
+#
+# --rounds: best of N rounds (default 3). --reference: also builds
+# folder_bench of the git revision REV (in build/bench-ref) and checks that
+# the preparation writes byte-identical tables, index files and log there
+# and here, on the benchmark folder and the sample installation's folders.
 #
 # Installs what is missing, builds the native (RelWithDebInfo) programs it
 # needs, works in build/bench and writes the table to build/bench/results.md.
@@ -20,10 +29,12 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 rounds=3
+reference=""
 while (($#)); do
   case "$1" in
     --rounds) rounds=$2; shift 2 ;;
-    *) echo "usage: bench/run-benchmarks.sh [--rounds N]" >&2; exit 2 ;;
+    --reference) reference=$2; shift 2 ;;
+    *) echo "usage: bench/run-benchmarks.sh [--rounds N] [--reference REV]" >&2; exit 2 ;;
   esac
 done
 
@@ -40,9 +51,9 @@ rm -rf "$out"
 mkdir -p "$out"
 
 # A sample installation; its CEG1 folder is the one prepared.
-sample() {  # sample DIR CUSTOMERS PARTNERS
+sample() {  # sample DIR [CUSTOMERS PARTNERS]
   mkdir -p "$1/c:" "$1/d:"
-  (cd "$1/c:" && DOSDRIVES="$1" "$build/mksample" --customers "$2" --partners "$3")
+  (cd "$1/c:" && DOSDRIVES="$1" "$build/mksample" ${2:+--customers "$2" --partners "$3"})
 }
 echo "== writing the sample installations"
 sample "$out/sample" 99999 20000
@@ -161,6 +172,44 @@ cp_sync=$(best_cp sync)
 cp_bytes=$(du -cb "${files[@]}" | tail -1 | cut -f1)
 echo "cp of ${#files[@]} files, $cp_bytes bytes: $cp_plain (wall, cpu); with fsync: $cp_sync"
 
+echo "== SQLite doing the like-for-like work on the same customers and partners"
+python3 "$root/bench/sqlite_like_for_like.py" load "$folder" "$out/like.db"
+python3 "$root/bench/sqlite_like_for_like.py" script >"$out/like.sql"
+best_sqlite() {  # "wall cpu" of the best round, each on a fresh copy of the loaded tables
+  local best="" t
+  for _ in $(seq "$rounds"); do
+    cp "$out/like.db" "$out/like-work.db"
+    t=$( { /usr/bin/time -f '%e %U %S' sqlite3 "$out/like-work.db" <"$out/like.sql" >/dev/null; } 2>&1 | tail -1 )
+    t=$(echo "$t" | awk '{ printf "%.3f %.3f", $1, $2 + $3 }')
+    if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { split(a, x, " "); split(b, y, " "); exit !(x[2] < y[2]) }'; then
+      best=$t
+    fi
+  done
+  echo "$best"
+}
+like=$(best_sqlite)
+echo "SQLite like-for-like: $like (wall, cpu)"
+
+if [ -n "$reference" ]; then
+  echo "== the same preparation by revision $reference: byte-identical results"
+  ref="$root/build/bench-ref"
+  rm -rf "$ref/src"; mkdir -p "$ref/src"
+  git -C "$root" archive "$reference" | tar -x -C "$ref/src"
+  cmake -S "$ref/src" -B "$ref/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRZ_BUILD_TESTS=OFF >/dev/null
+  cmake --build "$ref/build" -j2 --target folder_bench >/dev/null
+  sample "$out/default"  # the sample installation as mksample writes it by default
+  for f in sample/c:/ORTEX/CEG1 small/c:/ORTEX/CEG1 default/c:/ORTEX/CEG1 default/d:/ADAT/CEG2; do
+    name=$(basename "$f")
+    "$build/folder_bench" --headless --rounds 1 --work "$out/same-new" "$out/$f" >/dev/null
+    "$ref/build/folder_bench" --headless --rounds 1 --work "$out/same-ref" "$out/$f" >/dev/null
+    if ! diff -r "$out/same-ref/c:/DATA/$name" "$out/same-new/c:/DATA/$name" >/dev/null ||
+       ! cmp -s "$out/same-ref/c:/RIREZODO/BENCH.LOG" "$out/same-new/c:/RIREZODO/BENCH.LOG"; then
+      echo "the results on $f differ from those of $reference"; exit 1
+    fi
+    echo "$f: tables, index files and log byte-identical"
+  done
+fi
+
 echo "== one index over one million keys, and SQLite"
 "$build/ntx_bench" 1000000 --build-only | tee "$out/ntx.txt"
 ntx_wall=$(sed -n 's/^build: .* in \([0-9.]*\) s, cpu \([0-9.]*\) s.*/\1/p' "$out/ntx.txt")
@@ -183,26 +232,28 @@ awk -v hw="$(figure "$h" wall_s)" -v hc="$(figure "$h" cpu_s)" -v hm="$(figure "
     -v scus="$(figure "$s" customers)" -v spar="$(figure "$s" partners)" \
     -v cp="$cp_plain" -v cps="$cp_sync" -v bytes="$cp_bytes" \
     -v nw="$ntx_wall" -v nc="$ntx_cpu" -v bw="$tab_wall" -v bc="$tab_cpu" \
-    -v qw="$sq_wall" -v qc="$sq_cpu" -v rounds="$rounds" '
+    -v qw="$sq_wall" -v qc="$sq_cpu" -v like="$like" -v rounds="$rounds" '
 function ok(c) { return c ? "met" : "MISSED" }
 BEGIN {
-  split(cp, c, " "); split(cps, cs, " ");
+  split(cp, c, " "); split(cps, cs, " "); split(like, q, " ");
   sn = scus + spar;
   printf "Best of %d rounds; %d customers + %d partners = %d records.\n\n", rounds, cus, par, n
   print "| What | Wall | CPU | Records/s (wall / CPU) | Peak memory | Ratio | Goal |"
   print "|---|---|---|---|---|---|---|"
-  printf "| Folder prepared, headless | %.2f s | %.2f s | %.0f / %.0f | %.1f MB | | at most 3 s: %s (CPU %s); 64 MB: %s |\n", \
-    hw, hc, n / hw, n / hc, hm, ok(hw <= 3), ok(hc <= 3), ok(hm <= 64)
-  printf "| Folder prepared, terminal (tmux 80x25) | %.2f s | %.2f s | %.0f / %.0f | %.1f MB | terminal/headless %.2f (CPU %.2f) | within 1.5x headless: %s (CPU %s); 64 MB: %s |\n", \
-    tw, tc, n / tw, n / tc, tm, tw / hw, tc / hc, ok(tw <= 1.5 * hw), ok(tc <= 1.5 * hc), ok(tm <= 64)
-  printf "| Folder a tenth the size (%d records), headless, 1 round | %.2f s | %.2f s | %.0f / %.0f | %.1f MB | | 64 MB: %s |\n", \
-    sn, sw, sc, sn / sw, sn / sc, sm, ok(sm <= 64)
-  printf "| Folder ten times the size (%d records), headless, 1 round | %.2f s | %.2f s | %.0f / %.0f | %.1f MB | | 64 MB: %s |\n", \
-    ln, lw, lc, ln / lw, ln / lc, lm, ok(lm <= 64)
+  printf "| Folder prepared, headless | %.2f s | %.2f s | %.0f / %.0f | %.1f MB | | CPU at most 0.5 s: %s; 16 MB: %s |\n", \
+    hw, hc, n / hw, n / hc, hm, ok(hc <= 0.5), ok(hm <= 16)
+  printf "| Folder prepared, terminal (tmux 80x25) | %.2f s | %.2f s | %.0f / %.0f | %.1f MB | terminal/headless %.2f (CPU %.2f) | within 1.1x headless: %s (CPU %s); 16 MB: %s |\n", \
+    tw, tc, n / tw, n / tc, tm, tw / hw, tc / hc, ok(tw <= 1.1 * hw), ok(tc <= 1.1 * hc), ok(tm <= 16)
+  printf "| Folder a tenth the size (%d records), headless, 1 round | %.2f s | %.2f s | %.0f / %.0f | %.1f MB | | 16 MB: %s |\n", \
+    sn, sw, sc, sn / sw, sn / sc, sm, ok(sm <= 16)
+  printf "| Folder ten times the size (%d records), headless, 1 round | %.2f s | %.2f s | %.0f / %.0f | %.1f MB | ten times/folder %.1f (CPU %.1f) | at most 10x (linear): %s (CPU %s); 16 MB: %s |\n", \
+    ln, lw, lc, ln / lw, ln / lc, lm, lw / hw, lc / hc, ok(lw <= 10 * hw), ok(lc <= 10 * hc), ok(lm <= 16)
+  printf "| SQLite, like-for-like work on the same records | %.2f s | %.2f s | | | preparation/SQLite %.2f (CPU %.2f) | at most 1.0: %s (CPU %s) |\n", \
+    q[1], q[2], hw / q[1], hc / q[2], ok(hw <= q[1]), ok(hc <= q[2])
   printf "| cp of the same table and index files (%.1f MB) | %.3f s | %.3f s | | | preparation/cp %.0f |  |\n", \
     bytes / 1048576, c[1], c[2], hw / c[1]
-  printf "| cp and fsync of them | %.3f s | %.3f s | | | preparation/(cp+fsync) %.0f |  |\n", \
-    cs[1], cs[2], hw / cs[1]
+  printf "| cp and fsync of them | %.3f s | %.3f s | | | preparation/(cp+fsync) %.0f | within 15x: %s |\n", \
+    cs[1], cs[2], hw / cs[1], ok(hw <= 15 * cs[1])
   printf "| Index build, 1,000,000 keys of 30 bytes from memory | %.2f s | %.2f s | | | SQLite/this %.2f (CPU %.2f) | not slower than SQLite: %s |\n", \
     nw, nc, qw / nw, qc / nc, ok(nw <= qw) " (CPU " ok(nc <= qc) ")"
   printf "| Index build from a 1,000,000-record table | %.2f s | %.2f s | | | SQLite/this %.2f (CPU %.2f) | not slower than SQLite: %s |\n", \

@@ -31,17 +31,17 @@ void echo_at(console::Screen& screen, int col, std::string_view text, std::strin
 
 }  // namespace
 
-AddressSplitter::AddressSplitter(console::Screen& screen, run::RunState& state)
-    : screen_(screen), state_(state) {
-  entries_.reserve(state.AKTJELLEG.size());
-  for (const std::string& text : state.AKTJELLEG) {
+// Variants are the maximal runs between "|": repeated, leading and closing
+// separators give no empty variant.
+std::vector<AddressSplitter::Entry> AddressSplitter::split_table(const std::vector<std::string>& table) {
+  std::vector<Entry> entries;
+  entries.reserve(table.size());
+  for (const std::string& text : table) {
     Entry entry;
     entry.text = text;
     entry.padded = text + std::string(console::Screen::kCols, ' ');
     const std::string_view all(text);
     entry.canonical = std::string(ALLTRIM(all.substr(0, all.find('|'))));
-    // Variants are the maximal runs between "|": repeated, leading and
-    // closing separators give no empty variant.
     std::size_t pos = 0;
     while (pos < all.size()) {
       const std::size_t bar = all.find('|', pos);
@@ -53,8 +53,25 @@ AddressSplitter::AddressSplitter(console::Screen& screen, run::RunState& state)
       }
       pos = end + 1;
     }
-    entries_.push_back(std::move(entry));
+    entries.push_back(std::move(entry));
   }
+  return entries;
+}
+
+std::vector<std::string> AddressSplitter::ranked_variants(const std::vector<Entry>& entries) {
+  std::vector<std::string> ranked;
+  for (const Entry& entry : entries)
+    for (const Variant& v : entry.variants) ranked.push_back(v.text);
+  return ranked;
+}
+
+AddressSplitter::AddressSplitter(console::Screen& screen, run::RunState& state)
+    : screen_(screen),
+      state_(state),
+      entries_(split_table(state.AKTJELLEG)),
+      matcher_(ranked_variants(entries_)) {
+  for (std::size_t e = 0; e < entries_.size(); ++e)
+    for (std::size_t v = 0; v < entries_[e].variants.size(); ++v) places_.push_back({e, v});
 }
 
 const std::string& AddressSplitter::FBONT(std::string_view address) {
@@ -63,26 +80,28 @@ const std::string& AddressSplitter::FBONT(std::string_view address) {
   state_.CHAZSZAM.clear();
   state_.CUTCANEVE.clear();
 
-  std::size_t found_at = std::string_view::npos;
-  std::size_t found_len = 0;
-  for (const Entry& entry : entries_) {
+  // The first entry in table order with a variant in the address, its first
+  // such variant, that variant's first occurrence.
+  const VariantMatcher::Match match = matcher_.find(address);
+
+  // The echo of the last entry and variant tried: the one found, or the
+  // last entry of the table with its last variant.
+  if (!entries_.empty()) {
+    const bool found = match.rank != VariantMatcher::kNone;
+    const Entry& entry = entries_[found ? places_[match.rank].entry : entries_.size() - 1];
     echo_at(screen_, echo_col, entry.text, entry.padded);
-    const int variant_col = screen_.COL() + 1;
-    for (const Variant& v : entry.variants) {
-      echo_at(screen_, variant_col, v.echo, v.padded_echo);
-      found_at = address.find(v.text);
-      if (found_at != std::string_view::npos) {
-        found_len = v.text.size();
-        state_.CKOZTERJELLEG = entry.canonical;
-        break;
-      }
+    if (!entry.variants.empty()) {
+      const Variant& v = entry.variants[found ? places_[match.rank].variant : entry.variants.size() - 1];
+      echo_at(screen_, screen_.COL() + 1, v.echo, v.padded_echo);
     }
-    if (found_at != std::string_view::npos) break;
   }
 
-  if (found_at != std::string_view::npos) {
-    state_.CUTCANEVE = std::string(address.substr(0, found_at));
-    state_.CHAZSZAM = std::string(LTRIM(RTRIM(address.substr(found_at + found_len))));
+  if (match.rank != VariantMatcher::kNone) {
+    const Place& at = places_[match.rank];
+    const std::size_t found_len = entries_[at.entry].variants[at.variant].text.size();
+    state_.CKOZTERJELLEG = entries_[at.entry].canonical;
+    state_.CUTCANEVE = std::string(address.substr(0, match.pos));
+    state_.CHAZSZAM = std::string(LTRIM(RTRIM(address.substr(match.pos + found_len))));
   } else {
     state_.CUTCANEVE = std::string(RTRIM(address));
   }

@@ -2,11 +2,21 @@
 // address with the public-space type table and splits the address into the
 // public-space name, the canonical type and the rest (the house number).
 // Every entry and variant it tries is echoed on screen row 22.
+//
+// The echo is applied once the search is over: each echo write clears row 22
+// from its own column to the edge, so the entry and the variant tried last
+// decide the row and the cursor, and writing just those two leaves the same
+// cells and cursor as echoing every try. Nothing can look at the screen
+// while a split runs but a device refresh, and that can only catch the row
+// with the last entry written and its variant not yet, a state the echo of
+// every try passes through as well.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "conversion/variant_matcher.h"
 
 namespace rz::console {
 class Screen;
@@ -46,10 +56,21 @@ class AddressSplitter {
     std::string canonical;  // first variant without surrounding blanks
     std::vector<Variant> variants;
   };
+  // Where a variant stands in the table, by its rank in the matcher.
+  struct Place {
+    std::size_t entry, variant;
+  };
+
+  // The entries of the table, each split into its variants.
+  static std::vector<Entry> split_table(const std::vector<std::string>& table);
+  // Every variant of every entry, in table order (the rank order).
+  static std::vector<std::string> ranked_variants(const std::vector<Entry>& entries);
 
   console::Screen& screen_;
   run::RunState& state_;
   std::vector<Entry> entries_;
+  std::vector<Place> places_;
+  VariantMatcher matcher_;
 };
 
 // FBONT with the table split for this one call (callers that split many

@@ -43,21 +43,45 @@ bool ask(run::Run& run) {
   return screen.LASTKEY() != console::key::kEsc && answer == "I";
 }
 
+// While it lives, the seeks in "szamf" keep the invoice index's read lock
+// from one to the next (let go and taken anew every 20 ms at the latest, so
+// the invoicing application's writers wait no longer than that).
+class InvoiceSeekRun {
+ public:
+  explicit InvoiceSeekRun(Workspace& db) : db_(db) {
+    db_.in_area("szamf", [&] { db_.begin_seek_run(); });
+  }
+  ~InvoiceSeekRun() {
+    // On the way out after an error the area may be gone: closing the index
+    // has let go of the lock then.
+    if (db_.area_of("szamf") != 0) db_.in_area("szamf", [&] { db_.end_seek_run(); });
+  }
+  InvoiceSeekRun(const InvoiceSeekRun&) = delete;
+  InvoiceSeekRun& operator=(const InvoiceSeekRun&) = delete;
+
+ private:
+  Workspace& db_;
+};
+
 // Marks the customers of "tvevo" found in "szamf"; returns how many were
 // found, marked now or on an earlier run.
 int mark_customers(Workspace& db) {
   int count = 0;
   db.DBSELECTAREA("tvevo");
+  // Field positions looked up once for the whole table.
+  const int code = db.FIELDPOS("S_VEVOS");
+  const int mark = db.FIELDPOS("S_KERUL");
+  InvoiceSeekRun seeks(db);
   db.DBGOTOP();
   while (!db.EOF_()) {
-    const std::string key = invoice_seek_key(db.FIELDGET("S_VEVOS").number);
+    const std::string key = invoice_seek_key(db.FIELDGET(code).number);
     const bool found = db.in_area("szamf", [&] { return db.DBSEEK(Value::Text(key)); });
     if (found) {
-      const std::string old = db.FIELDGET("S_KERUL").text;
+      const std::string old = db.FIELDGET(mark).text;
       // A mark from an earlier run ("*" and blanks, or "* " and more) stays
       // as it is: marks never pile up.
       if (!old.starts_with(kMark)) {
-        db.FIELDPUT("S_KERUL", Value::Text(std::string(kMark) + std::string(RTRIM(old))));
+        db.FIELDPUT(mark, Value::Text(std::string(kMark) + std::string(RTRIM(old))));
       }
       ++count;
     }

@@ -195,17 +195,19 @@ void split_addresses(run::Run& run, const PartnerFields& fields) {
   Workspace& db = run.db;
   console::Screen& screen = run.screen;
   run::RunState& st = run.state;
-  const std::string ktnev = fields.prefix + "KTNEV";
-  const std::string ktjel = fields.prefix + "KTJEL";
-  const std::string hazsz = fields.prefix + "HAZSZ";
+  // Field positions looked up once for the whole table.
+  const int address = db.FIELDPOS(fields.address);
+  const int ktnev = db.FIELDPOS(fields.prefix + "KTNEV");
+  const int ktjel = db.FIELDPOS(fields.prefix + "KTJEL");
+  const int hazsz = db.FIELDPOS(fields.prefix + "HAZSZ");
   AddressSplitter splitter(screen, st);
   db.DBGOTOP();
   while (!db.EOF_()) {
-    const std::string address(RTRIM(db.FIELDGET(fields.address).text));
+    const std::string text(RTRIM(db.FIELDGET(address).text));
     screen.SCROLL(kEchoRow, 1, kEchoRow, 79);
     screen.DEVPOS(kEchoRow, 1);
-    screen.DEVOUT(address);
-    splitter.FBONT(address);
+    screen.DEVOUT(text);
+    splitter.FBONT(text);
     db.FIELDPUT(ktnev, Value::Text(st.CUTCANEVE));
     db.FIELDPUT(ktjel, Value::Text(st.CKOZTERJELLEG));
     db.FIELDPUT(hazsz, Value::Text(st.CHAZSZAM));
@@ -218,10 +220,10 @@ void split_addresses(run::Run& run, const PartnerFields& fields) {
 // the table, splits their addresses there, and checks what reached the
 // disk. False when anything failed.
 bool write_extended_copy(run::Run& run, std::string_view table, std::uint32_t visible,
-                         const PartnerFields& fields) {
+                         const PartnerFields& fields, const Workspace::Replacing& replacing) {
   Workspace& db = run.db;
   const std::string ktnev = fields.prefix + "KTNEV";
-  if (!db.DBCREATE(kTempTable, run.state.AVEVOSTRU)) return false;
+  if (!db.DBCREATE(kTempTable, run.state.AVEVOSTRU, &replacing)) return false;
   if (!open_exclusive(db, kTempTable)) return false;
   if (!db.DBAPP(table) && visible > 0) return false;
   if (db.LASTREC() != visible || count_visible(db) != visible) return false;
@@ -280,6 +282,8 @@ void extend(run::Run& run, std::string_view table, const PartnerFields& fields,
     return;
   }
   const std::uint32_t visible = count_visible(db);
+  // The new table keeps the old one's code page mark and reserved bytes.
+  const Workspace::Replacing replacing{name + ".DBF", *db.table_header()};
   db.DBCLOSEAREA();
 
   run.FTCMOZI(name + ".DBF strukt\xA3ra b\x8Bv\xA1t\x82se " +
@@ -296,7 +300,7 @@ void extend(run::Run& run, std::string_view table, const PartnerFields& fields,
     run.FTCMOZI(name + ".DBF strukt\xA3ra b\x8Bv\xA1t\x82se nem siker\x81lt, a t\xA0" "bla v\xA0ltozatlan!");
   };
   Staged staged(db, plans.size());
-  if (!write_extended_copy(run, table, visible, fields)) {
+  if (!write_extended_copy(run, table, visible, fields, replacing)) {
     staged.discard();
     return unchanged();
   }

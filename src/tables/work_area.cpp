@@ -394,7 +394,8 @@ void WorkArea::skip(long n) {
 
 void WorkArea::go_to(std::uint32_t recno) {
   write_back();
-  drop_cache();
+  // Records read ahead can have changed only when others share the file.
+  if (shared_) drop_cache();
   load(recno);
   bof_ = false;
 }

@@ -61,6 +61,8 @@ class WorkArea final : public RecordContext {
   bool shared() const { return shared_; }
   bool read_only() const { return read_only_; }
   const std::vector<FieldInfo>& fields() const { return fields_; }
+  // The header as read when the table was opened.
+  const dbf::Header& header() const { return header_; }
 
   // ---- position ----
   bool eof() const { return eof_; }
@@ -106,6 +108,10 @@ class WorkArea final : public RecordContext {
   bool create_index(std::string_view file, std::string_view key_text);
   void rebuild_indexes();
   bool has_order() const;
+  // A run of seeks with nothing else in between: the controlling index keeps
+  // its read lock from one to the next (see NtxIndex::begin_reads). Nests.
+  void begin_seeks();
+  void end_seeks();
 
   // ---- RecordContext ----
   int field_index(std::string_view name) const override;

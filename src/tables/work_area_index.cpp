@@ -78,6 +78,14 @@ bool AreaIndex::admits(RecordContext& ctx, ErrorPrompt& errors) {
 
 bool WorkArea::has_order() const { return order_ >= 0; }
 
+void WorkArea::begin_seeks() {
+  if (order_ >= 0) order().file().begin_reads();
+}
+
+void WorkArea::end_seeks() {
+  if (order_ >= 0) order().file().end_reads();
+}
+
 std::string WorkArea::index_key() const {
   return order_ >= 0 ? indexes_[static_cast<std::size_t>(order_)]->file().key_text() : std::string();
 }

@@ -28,8 +28,9 @@
 #include <vector>
 
 #include "base/runtime_error.h"
-#include "tables/dbf/record_context.h"
 #include "base/value.h"
+#include "tables/dbf/dbf_layout.h"
+#include "tables/dbf/record_context.h"
 
 namespace rz::tables {
 
@@ -90,14 +91,28 @@ class Workspace {
   std::vector<FieldDesc> DBSTRUCT() const;
   // 1-based position of a field (leading white space skipped, any case); 0 when none.
   int FIELDPOS(std::string_view name) const;
+  // The header of the current table as read; null when free.
+  const dbf::Header* table_header() const;
   // Number of fields of the current table (0 when free).
   int FCOUNT() const;
   // Name of the 1-based field position; "" when out of range or free.
   std::string FIELDNAME(int pos) const;
 
+  // A table made to take the place of another one (the old table extended
+  // by fields): it starts with the header bytes a table keeps through every
+  // rewrite (reserved bytes, code page mark), and its create errors name the
+  // table it replaces, the one the user knows, not the file being written.
+  struct Replacing {
+    std::string name;    // as reported, for example "I_TVEVO.DBF"
+    dbf::Header header;  // as read from the table replaced
+  };
+
   // Creates a table file (replacing one of that name) from a structure list,
-  // without touching any area. True when created.
-  bool DBCREATE(std::string_view file, const std::vector<FieldDesc>& structure);
+  // without touching any area. True when created. A structure whose record
+  // would pass 65,535 bytes is a create error (Quit, Default); nothing is
+  // written.
+  bool DBCREATE(std::string_view file, const std::vector<FieldDesc>& structure,
+                const Replacing* replacing = nullptr);
 
   // Appends the visible records of another table, fields matched by name.
   // False when no field matches or the source could not be opened.
@@ -132,6 +147,11 @@ class Workspace {
   // Assigns a field (cut/padded/formatted). Nothing at the end position.
   // False when the assignment was given up (Default after 1020/1021).
   bool FIELDPUT(std::string_view name, const Value& value);
+  // The same by 1-based position (as FIELDPOS gives it) in the current area:
+  // loops over many records look the name up once. A position outside the
+  // fields reads nil and assigns nothing (false).
+  Value FIELDGET(int pos);
+  bool FIELDPUT(int pos, const Value& value);
 
   // ---- records ----------------------------------------------------------------
 
@@ -195,6 +215,13 @@ class Workspace {
     } back{*this, previous};
     return fn();
   }
+
+  // Brackets a run of DBSEEKs in the current area: its controlling index
+  // keeps its read lock from one seek to the next, for at most
+  // NtxIndex::kReadHoldMs at a time. Only for runs that do not wait for
+  // anything in between. The end is called with the same area current. Nests.
+  void begin_seek_run();
+  void end_seek_run();
 
   // The open area with a number; null when free or out of range.
   WorkArea* area(int number);

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <fstream>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "console/screen.h"
 #include "conversion/hungarian_text.h"
 #include "conversion/public_space_types.h"
+#include "conversion/variant_matcher.h"
 #include "run/run_state.h"
 #include "support/cp852_text.h"
 #include "platform/headless/headless_device.h"
@@ -226,6 +229,197 @@ TEST_F(SplitterTest, EchoLeavesOtherRowsAlone) {
   split(cp("Kossuth tér 1"));
   EXPECT_EQ(screen_.row_text(21), padded("previous line"));
   EXPECT_EQ(screen_.row_text(23), padded("     frame"));
+}
+
+
+// ---- one-pass matching against the search entry by entry ------------------
+
+// The variants of one table entry: the runs between "|", empty ones skipped.
+std::vector<std::string> variants_of(const std::string& entry) {
+  std::vector<std::string> out;
+  std::size_t pos = 0;
+  while (pos < entry.size()) {
+    const std::size_t bar = std::min(entry.find('|', pos), entry.size());
+    if (bar > pos) out.push_back(entry.substr(pos, bar - pos));
+    pos = bar + 1;
+  }
+  return out;
+}
+
+// The straightforward search: entries in table order, each entry's variants
+// in order, the first one found anywhere in the address wins.
+struct Found {
+  std::size_t entry = std::string::npos, variant = 0, pos = 0;
+  friend bool operator==(const Found&, const Found&) = default;
+  friend std::ostream& operator<<(std::ostream& os, const Found& f) {
+    return os << "entry " << f.entry << " variant " << f.variant << " at " << f.pos;
+  }
+};
+Found search_entry_by_entry(const std::vector<std::string>& table, std::string_view address) {
+  for (std::size_t e = 0; e < table.size(); ++e) {
+    const std::vector<std::string> vs = variants_of(table[e]);
+    for (std::size_t v = 0; v < vs.size(); ++v)
+      if (const std::size_t at = address.find(vs[v]); at != std::string_view::npos) return {e, v, at};
+  }
+  return {};
+}
+
+// Addresses of the corpus file (first field of each line), code page 852.
+std::vector<std::string> corpus_addresses() {
+  std::ifstream in(RZ_SOURCE_DIR "/tests/conversion/data/addresses.txt", std::ios::binary);
+  std::vector<std::string> out;
+  std::string line;
+  while (std::getline(in, line))
+    if (!line.empty() && line[0] != '#') out.push_back(cp(line.substr(0, line.find('|'))));
+  return out;
+}
+
+// Texts built from whole variants, pieces of variants, bytes the table holds
+// and bytes it does not, short and long (past the screen edge).
+std::vector<std::string> random_addresses(const std::vector<std::string>& table, int count) {
+  std::vector<std::string> variants;
+  std::string bytes;
+  for (const std::string& e : table) {
+    for (const std::string& v : variants_of(e)) variants.push_back(v);
+    bytes += e;
+  }
+  std::mt19937 rng(20261216);
+  const auto pick = [&rng](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+  std::vector<std::string> out;
+  for (int i = 0; i < count; ++i) {
+    std::string text;
+    const std::size_t pieces = pick(i % 10 == 0 ? 40 : 6);
+    for (std::size_t p = 0; p < pieces; ++p) {
+      const std::string& v = variants[pick(variants.size())];
+      switch (pick(5)) {
+        case 0: text += v; break;
+        case 1: {
+          const std::size_t from = pick(v.size());
+          text += v.substr(from, 1 + pick(v.size() - from));
+          break;
+        }
+        case 2: text += bytes[pick(bytes.size())]; break;
+        case 3: text += static_cast<char>(pick(256)); break;
+        default: text += std::string(1 + pick(3), ' ') + std::to_string(pick(200)); break;
+      }
+    }
+    out.push_back(text);
+  }
+  return out;
+}
+
+TEST_F(SplitterTest, OnePassMatchingFindsWhatTheEntryByEntrySearchFinds) {
+  const std::vector<std::string>& table = state_.AKTJELLEG;
+  std::vector<std::string> ranked;
+  std::vector<std::pair<std::size_t, std::size_t>> place;
+  for (std::size_t e = 0; e < table.size(); ++e) {
+    const std::vector<std::string> vs = variants_of(table[e]);
+    for (std::size_t v = 0; v < vs.size(); ++v) {
+      ranked.push_back(vs[v]);
+      place.emplace_back(e, v);
+    }
+  }
+  const VariantMatcher matcher(ranked);
+  std::vector<std::string> texts = corpus_addresses();
+  ASSERT_GE(texts.size(), 300u);
+  const std::vector<std::string> random = random_addresses(table, 30000);
+  texts.insert(texts.end(), random.begin(), random.end());
+
+  platform::HeadlessDevice other_device;
+  console::Screen reference(other_device);
+  AddressSplitter splitter(screen_, state_);
+  int matched = 0;
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    const Found expected = search_entry_by_entry(table, text);
+    const VariantMatcher::Match m = matcher.find(text);
+    Found got;
+    if (m.rank != VariantMatcher::kNone) got = {place[m.rank].first, place[m.rank].second, m.pos};
+    ASSERT_EQ(got, expected);
+    if (expected.entry != std::string::npos) ++matched;
+
+    // The splitter's parts and echo follow from the same find.
+    for (console::Screen* sc : {&screen_, &reference}) {
+      sc->SCROLL(kEchoRow, 0, kEchoRow, 79);
+      sc->DEVPOS(kEchoRow, 1);
+      sc->DEVOUT(text);
+    }
+    splitter.FBONT(text);
+    reference_echo(reference, table, text);
+    ASSERT_EQ(screen_.row_text(kEchoRow), reference.row_text(kEchoRow));
+    ASSERT_EQ(screen_.COL(), reference.COL());
+    if (expected.entry == std::string::npos) {
+      EXPECT_EQ(state_.CKOZTERJELLEG, "");
+      EXPECT_EQ(state_.CUTCANEVE, text.substr(0, text.find_last_not_of(' ') + 1));
+    } else {
+      const std::string& entry = table[expected.entry];
+      const std::string v = variants_of(entry)[expected.variant];
+      std::string type = entry.substr(0, entry.find('|'));
+      type.erase(0, type.find_first_not_of(' '));
+      type.erase(type.find_last_not_of(' ') + 1);
+      std::string rest = text.substr(expected.pos + v.size());
+      rest.erase(rest.find_last_not_of(' ') + 1);
+      rest.erase(0, rest.find_first_not_of(" \t\r\n"));
+      EXPECT_EQ(state_.CUTCANEVE, text.substr(0, expected.pos));
+      EXPECT_EQ(state_.CKOZTERJELLEG, type);
+      EXPECT_EQ(state_.CHAZSZAM, rest);
+    }
+  }
+  // Both outcomes must be well represented, or the comparison proves little.
+  EXPECT_GT(matched, 10000);
+  EXPECT_GT(static_cast<int>(texts.size()) - matched, 3000);
+}
+
+TEST(VariantMatcher, LowestRankWinsOverEarlierOrLongerOccurrences) {
+  const VariantMatcher m({"abc", "b", "xbcy", "bc", "c", "", "b"});
+  struct {
+    const char* text;
+    std::size_t rank, pos;
+  } cases[] = {
+      {"zzabcz", 0, 2},              // rank 0 although "b" ends first
+      {"xbcy b", 1, 1},              // "b" inside "xbcy" comes before its own rank
+      {"c c bc", 1, 4},              // "b" inside "bc" beats "c" that occurs earlier
+      {"ccc", 4, 0},                 // first occurrence of the winner
+      {"zzz", VariantMatcher::kNone, 0},
+      {"", VariantMatcher::kNone, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const VariantMatcher::Match got = m.find(c.text);
+    EXPECT_EQ(got.rank, c.rank);
+    if (c.rank != VariantMatcher::kNone) {
+      EXPECT_EQ(got.pos, c.pos);
+    }
+  }
+}
+
+// A device refresh during a split may only show states the echo of every
+// try passes through as well; at the end the row and cursor are the same.
+TEST_F(SplitterTest, EveryScreenStateDuringASplitIsOneTheStepByStepEchoReaches) {
+  platform::HeadlessDevice other_device;
+  console::Screen reference(other_device);
+  using State = std::pair<std::string, int>;  // row 22 and cursor column
+  std::set<State> reached;
+  std::vector<State> seen;
+  reference.set_observer([&](const console::Screen& s) { reached.insert({s.row_text(kEchoRow), s.COL()}); });
+  screen_.set_observer([&](const console::Screen& s) { seen.push_back({s.row_text(kEchoRow), s.COL()}); });
+  for (const std::string& a : {cp("Kossuth tér 1"), std::string("Budapest"), cp("Fő u. 3"),
+                               std::string(75, 'Q') + " sor"}) {
+    SCOPED_TRACE(a);
+    for (console::Screen* s : {&screen_, &reference}) {
+      s->SCROLL(kEchoRow, 0, kEchoRow, 79);
+      s->DEVPOS(kEchoRow, 1);
+      s->DEVOUT(a);
+    }
+    reached.clear();
+    seen.clear();
+    AddressSplitter splitter(screen_, state_);
+    splitter.FBONT(a);
+    reference_echo(reference, state_.AKTJELLEG, a);
+    ASSERT_FALSE(seen.empty());
+    for (const State& st : seen) EXPECT_TRUE(reached.contains(st)) << "'" << st.first << "' " << st.second;
+    EXPECT_EQ(seen.back(), (State{reference.row_text(kEchoRow), reference.COL()}));
+  }
 }
 
 }  // namespace

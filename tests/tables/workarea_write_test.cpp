@@ -35,6 +35,33 @@ TEST_F(WriteTest, AssignmentsReachTheFileOnlyWhenTheAreaMoves) {
   EXPECT_EQ(field_bytes(view("CU.DBF"), 0, 1), "Szilva    ");
 }
 
+TEST_F(WriteTest, FieldsByPositionAreTheFieldsByName) {
+  open("CU.DBF", two_customers());
+  const int name = db.FIELDPOS("name");
+  ASSERT_GT(name, 0);
+  for (int pos = 1; pos <= db.FCOUNT(); ++pos) {
+    SCOPED_TRACE(pos);
+    const Value by_pos = db.FIELDGET(pos), by_name = db.FIELDGET(db.FIELDNAME(pos));
+    EXPECT_EQ(by_pos.kind, by_name.kind);
+    EXPECT_EQ(by_pos.text, by_name.text);
+    EXPECT_EQ(by_pos.number, by_name.number);
+  }
+  ASSERT_TRUE(db.FIELDPUT(name, Value::Text("Szilva")));
+  EXPECT_EQ(text("NAME"), "Szilva    ");
+  // Outside the fields: nil, and nothing assigned.
+  std::vector<std::string> before;
+  for (int pos = 1; pos <= db.FCOUNT(); ++pos) before.push_back(db.FIELDGET(pos).text);
+  for (int pos : {0, -1, db.FCOUNT() + 1}) {
+    SCOPED_TRACE(pos);
+    EXPECT_EQ(db.FIELDGET(pos).kind, Value::Kind::nil);
+    EXPECT_FALSE(db.FIELDPUT(pos, Value::Text("X")));
+  }
+  for (int pos = 1; pos <= db.FCOUNT(); ++pos) EXPECT_EQ(db.FIELDGET(pos).text, before[pos - 1]);
+  db.DBCOMMIT();
+  EXPECT_EQ(field_bytes(view("CU.DBF"), 0, 1), "Szilva    ");
+  EXPECT_TRUE(prompt.asked.empty());
+}
+
 TEST_F(WriteTest, ChangingExistingRecordsKeepsTheHeaderAsItWas) {
   const std::string before = two_customers().bytes();
   open("CU.DBF", two_customers());
@@ -224,6 +251,22 @@ TEST_F(WriteTest, CreateInAMissingDirectoryIsACreateError) {
   EXPECT_TRUE(prompt.asked[0].can_retry);
   EXPECT_TRUE(prompt.asked[0].can_default);
   EXPECT_NE(prompt.asked[0].os_error, 0);
+}
+
+TEST_F(WriteTest, CreateRefusesARecordLongerThanTheHeaderCanState) {
+  // 65,536 bytes with the flag byte.
+  EXPECT_FALSE(db.DBCREATE("WIDE", {{"A", 'C', 65000, 0}, {"B", 'C', 535, 0}}));
+  ASSERT_EQ(asked(), std::vector<std::string>{"DBFNTX/1004: WIDE.dbf"});
+  EXPECT_EQ(prompt.asked[0].description, "Create error");
+  EXPECT_FALSE(prompt.asked[0].can_retry);
+  EXPECT_TRUE(prompt.asked[0].can_default);
+  EXPECT_FALSE(drives.exists("C:\\DATA\\WIDE.dbf"));
+  EXPECT_TRUE(std::filesystem::is_empty(drives.host("C:\\DATA")));
+  // 65,535 bytes fit.
+  prompt.asked.clear();
+  ASSERT_TRUE(db.DBCREATE("WIDE", {{"A", 'C', 65000, 0}, {"B", 'C', 534, 0}}));
+  EXPECT_EQ(view("WIDE.dbf").record_length, 65535u);
+  EXPECT_TRUE(prompt.asked.empty());
 }
 
 TEST_F(WriteTest, CreateNeverReplacesATableThatHasAMemoFile) {

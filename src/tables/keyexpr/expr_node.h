@@ -76,9 +76,11 @@ inline void set_logical(Value& out, bool b) {
   out.logical = b;
 }
 
+// Makes `out` the date `d` (a calendar date or the empty date).
 inline void set_date(Value& out, Date d) {
   out.kind = Value::Kind::date;
   out.date = d;
+  out.text.clear();
 }
 
 // True for a text of zero length or only blanks, tabs, CRs and LFs.

@@ -76,14 +76,32 @@ void ExternalSorter::add(std::string_view key, std::uint32_t recno) {
 
 void ExternalSorter::sort_buffer() {
   const std::size_t n = buffer_.size() / pair_size_;
-  order_.resize(n);
-  for (std::size_t i = 0; i < n; ++i) order_[i] = buffer_.data() + i * pair_size_;
+  // Each pair sorted by its first eight key bytes as one number (most keys
+  // differ there), the rest of the key compared only on a tie.
+  struct Sortable {
+    std::uint64_t head;
+    const std::uint8_t* pair;
+  };
+  const std::size_t head_bytes = std::min<std::size_t>(8, key_length_);
+  std::vector<Sortable> items(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint8_t* p = buffer_.data() + i * pair_size_;
+    std::uint64_t head = 0;
+    for (std::size_t b = 0; b < 8; ++b) head = head << 8 | (b < head_bytes ? p[b] : 0);
+    items[i] = {head, p};
+  }
+  const std::size_t tail = key_length_ - head_bytes;
   // Equal keys keep their input order: the earlier pair lies lower in the buffer.
-  std::sort(order_.begin(), order_.end(), [this](const std::uint8_t* a, const std::uint8_t* b) {
-    const int c = std::memcmp(a, b, key_length_);
-    if (c != 0) return descending_ ? c > 0 : c < 0;
-    return a < b;
+  std::sort(items.begin(), items.end(), [this, tail](const Sortable& a, const Sortable& b) {
+    if (a.head != b.head) return descending_ ? a.head > b.head : a.head < b.head;
+    if (tail > 0) {
+      const int c = std::memcmp(a.pair + 8, b.pair + 8, tail);
+      if (c != 0) return descending_ ? c > 0 : c < 0;
+    }
+    return a.pair < b.pair;
   });
+  order_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) order_[i] = items[i].pair;
 }
 
 void ExternalSorter::spill() {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "tables/ntx/ntx_cached_page.h"
 #include "tables/ntx/ntx_page.h"
@@ -188,38 +189,72 @@ void NtxIndex::write_header_prefix() {
 
 void NtxIndex::lock_read() {
   if (!shared() || read_locks_++ > 0 || write_locks_ > 0) return;
+  if (lock_kept_) {
+    if (std::chrono::steady_clock::now() - locked_at_ < std::chrono::milliseconds(kReadHoldMs)) {
+      lock_kept_ = false;  // held all along: nobody can have changed the file
+      return;
+    }
+    let_go_kept_lock();
+    // A writer of another program may be waiting just for this moment.
+    std::this_thread::yield();
+  }
   if (int err = file_->lock(ntx::kLockOffset, 1, false)) {
     read_locks_ = 0;
     fail_quit(1010, "Read error", err);
   }
-  if (header_on_disk_) refresh_after_lock();
+  locked_at_ = std::chrono::steady_clock::now();
+  if (header_on_disk_) refresh_after_lock(false);
 }
 
 void NtxIndex::unlock_read() {
   if (!shared() || read_locks_ == 0) return;
-  if (--read_locks_ == 0 && write_locks_ == 0) file_->unlock(ntx::kLockOffset, 1);
+  if (--read_locks_ == 0 && write_locks_ == 0) {
+    if (read_runs_ > 0) {
+      lock_kept_ = true;
+      return;
+    }
+    file_->unlock(ntx::kLockOffset, 1);
+  }
+}
+
+void NtxIndex::let_go_kept_lock() {
+  if (!lock_kept_) return;
+  lock_kept_ = false;
+  file_->unlock(ntx::kLockOffset, 1);
+}
+
+void NtxIndex::begin_reads() { ++read_runs_; }
+
+void NtxIndex::end_reads() {
+  if (read_runs_ == 0 || --read_runs_ > 0) return;
+  let_go_kept_lock();
 }
 
 void NtxIndex::lock_write() {
   if (!shared() || write_locks_++ > 0) return;
   if (read_locks_ > 0) file_->unlock(ntx::kLockOffset, 1);  // no upgrade in place
+  let_go_kept_lock();
   if (int err = file_->lock(ntx::kLockOffset, 1, true)) {
     write_locks_ = 0;
     fail_quit(1011, "Write error", err);
   }
-  refresh_after_lock();
+  refresh_after_lock(true);
 }
 
 void NtxIndex::unlock_write() {
   if (!shared() || write_locks_ == 0) return;
   if (--write_locks_ > 0) return;
   file_->unlock(ntx::kLockOffset, 1);
-  if (read_locks_ > 0 && file_->lock(ntx::kLockOffset, 1, false) == 0) refresh_after_lock();
+  if (read_locks_ > 0 && file_->lock(ntx::kLockOffset, 1, false) == 0) {
+    locked_at_ = std::chrono::steady_clock::now();
+    refresh_after_lock(false);
+  }
 }
 
-void NtxIndex::refresh_after_lock() {
+void NtxIndex::refresh_after_lock(bool writing) {
   if (!header_on_disk_) return;  // a new file until its first build
   read_header_block();
+  if (!writing) return;
   const std::uint64_t len = file_->length();
   end_offset_ = std::max<std::uint64_t>(
       end_offset_, (len + kBlockSize - 1) / kBlockSize * kBlockSize);
@@ -376,8 +411,10 @@ void NtxIndex::close() {
     write_dirty_pages();
     if (header_dirty_) write_header_prefix();
   }
-  if (shared() && (write_locks_ > 0 || read_locks_ > 0)) file_->unlock(ntx::kLockOffset, 1);
+  if (shared() && (write_locks_ > 0 || read_locks_ > 0 || lock_kept_))
+    file_->unlock(ntx::kLockOffset, 1);
   write_locks_ = read_locks_ = 0;
+  lock_kept_ = false;
   cache_.clear();
   file_->close();
 }
@@ -519,21 +556,26 @@ bool NtxIndex::locate_path(std::string_view key, std::uint32_t recno) {
   if (!seek_path(key, false, &found)) return false;
   std::vector<PathStep> first_path = path_steps_;
   std::uint64_t steps = 0;
-  const std::uint64_t limit = max_possible_keys();
   while (found) {
     const PathStep& s = path_steps_.back();
     PageView v(load(s.page).bytes.data(), header_.max_keys, key_.length);
     if (compare_keys(key, v.key(s.slot), key_.type, key_.descending, true) != 0) break;
     if (v.recno(s.slot) == recno) return true;
-    if (++steps > limit) report_corruption();
+    if (past_possible_keys(++steps)) report_corruption();
     if (!step_next()) break;
   }
   path_steps_ = std::move(first_path);
   return false;
 }
 
-std::uint64_t NtxIndex::max_possible_keys() const {
-  return (end_offset_ / kBlockSize) * static_cast<std::uint64_t>(header_.max_keys) + 1;
+bool NtxIndex::past_possible_keys(std::uint64_t steps) {
+  const auto possible = [this] {
+    return (end_offset_ / kBlockSize) * static_cast<std::uint64_t>(header_.max_keys) + 1;
+  };
+  if (steps <= possible()) return false;
+  const std::uint64_t len = file_->length();
+  end_offset_ = std::max<std::uint64_t>(end_offset_, (len + kBlockSize - 1) / kBlockSize * kBlockSize);
+  return steps > possible();
 }
 
 // Re-finds the path of the current key after the tree changed under it.
@@ -547,7 +589,7 @@ bool NtxIndex::restore_path() {
 }
 
 void NtxIndex::count_step(std::string_view before, bool forward) {
-  if (++walk_steps_ > max_possible_keys()) report_corruption();
+  if (past_possible_keys(++walk_steps_)) report_corruption();
   // Keys in the order of the walk, or the file is not a tree.
   const PathStep& s = path_steps_.back();
   PageView v(load(s.page).bytes.data(), header_.max_keys, key_.length);

@@ -18,6 +18,7 @@
 // drops every cached page. An exclusive index takes no locks.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -143,6 +144,15 @@ class NtxIndex {
   // header are written by the matching end_update. Nests.
   void begin_update();
   void end_update();
+  // Lets a run of reads (seeks, moves) of a shared index keep its read lock
+  // from one read to the next instead of locking and reading the header
+  // each time. Other programs' writers wait for the lock, so it is let go
+  // and taken anew by the first read after it has been held kReadHoldMs;
+  // the caller does nothing in between that waits (for a person, another
+  // lock). Nests.
+  static constexpr int kReadHoldMs = 20;
+  void begin_reads();
+  void end_reads();
   // Writes changed pages and header (also done by end_update and close).
   void flush();
   // Flushes and closes the file. Errors go to the prompt.
@@ -175,7 +185,10 @@ class NtxIndex {
   void unlock_read();
   void lock_write();
   void unlock_write();
-  void refresh_after_lock();
+  // After taking a lock: the header again (others may have changed the
+  // tree); writers also need the file's length, where new pages go.
+  void refresh_after_lock(bool writing);
+  void let_go_kept_lock();
   template <typename F>
   auto with_read_lock(F&& f);
 
@@ -204,7 +217,9 @@ class NtxIndex {
   bool restore_path();
   bool seek_path(std::string_view search, bool after_equal, bool* found);
   bool locate_path(std::string_view key, std::uint32_t recno);
-  std::uint64_t max_possible_keys() const;
+  // True when a walk of `steps` moves cannot be a walk of this file's keys
+  // (the length is read again first: others may have grown the file).
+  bool past_possible_keys(std::uint64_t steps);
   void count_step(std::string_view before, bool forward);
 
   // changes
@@ -238,6 +253,9 @@ class NtxIndex {
   bool closed_ = false;
   int read_locks_ = 0;
   int write_locks_ = 0;
+  int read_runs_ = 0;       // begin_reads nesting
+  bool lock_kept_ = false;  // the read lock is held between reads of a run
+  std::chrono::steady_clock::time_point locked_at_;
   int updates_ = 0;
 
   std::unordered_map<std::uint32_t, std::unique_ptr<Page>> cache_;  // by file offset

@@ -1,10 +1,12 @@
 // The index read lock against another process: while a helper program
 // (tests/helpers/hold_file) holds the byte at 1,000,000,000 exclusively, a
-// read of a shared index waits, and goes on once the lock is released.
+// read of a shared index waits, and goes on once the lock is released; a run
+// of reads keeps the lock between its reads.
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
 #include "platform/fs.h"
+#include "tables/ntx/ntx_format.h"
 #include "support/hold_file_child.h"
 #include "support/ntx_util.h"
 #include "support/scripted_error_prompt.h"
@@ -45,6 +47,59 @@ TEST(NtxLock, ASharedReadWaitsForAnotherProcessesWriteLock) {
   // The helper held the lock for 1.2 s after it said so.
   EXPECT_GE(waited, 600);
   EXPECT_EQ(child.wait(), 0);
+  EXPECT_TRUE(prompt.asked.empty());
+}
+
+// A run of reads keeps the read lock from one read to the next and lets it
+// go at its end; outside a run every read lets it go at once. Another open
+// of the file stands for another program's writer.
+TEST(NtxLock, ARunOfReadsKeepsTheReadLockUntilItEnds) {
+  test::TempDrives drives("C", 'C', "\\DATA");
+  test::ScriptedErrorPrompt prompt;
+  {
+    NtxCreateOptions options;
+    options.key_text = "S_VEVOKOD";
+    options.key = KeyFormat{KeyType::character, 6, 0, false};
+    auto ix = NtxIndex::create("C:\\DATA\\I_TVEVO.NTX", platform::Share::exclusive, options, prompt);
+    ASSERT_TRUE(ix);
+    NtxBuilder b(*ix, 2);
+    b.add("V00001", 1);
+    b.add("V00002", 2);
+    b.finish();
+    ix->close();
+  }
+  auto ix = NtxIndex::open("C:\\DATA\\I_TVEVO.NTX", platform::Share::shared,
+                           platform::Access::read_only, prompt);
+  ASSERT_TRUE(ix);
+  platform::OpenResult writer =
+      platform::open_file("C:\\DATA\\I_TVEVO.NTX", platform::Share::shared, platform::Access::read_write);
+  ASSERT_TRUE(writer.file);
+  const auto writer_gets_in = [&] {
+    if (writer.file->try_lock(ntx::kLockOffset, 1, true) != 0) return false;
+    writer.file->unlock(ntx::kLockOffset, 1);
+    return true;
+  };
+  bool found = false;
+
+  ASSERT_TRUE(ix->seek("V00002", &found));
+  EXPECT_TRUE(writer_gets_in()) << "a lone read keeps the lock";
+
+  ix->begin_reads();
+  ASSERT_TRUE(ix->seek("V00001", &found));
+  EXPECT_FALSE(writer_gets_in()) << "the lock is let go between the reads of a run";
+  ix->begin_reads();  // nested
+  ASSERT_TRUE(ix->seek("V00002", &found));
+  ix->end_reads();
+  EXPECT_FALSE(writer_gets_in()) << "the inner end let go of the outer run's lock";
+  ix->end_reads();
+  EXPECT_TRUE(writer_gets_in()) << "the end of the run keeps the lock";
+
+  // Closing in the middle of a run lets go as well.
+  ix->begin_reads();
+  ASSERT_TRUE(ix->seek("V00001", &found));
+  EXPECT_FALSE(writer_gets_in());
+  ix->close();
+  EXPECT_TRUE(writer_gets_in());
   EXPECT_TRUE(prompt.asked.empty());
 }
 
