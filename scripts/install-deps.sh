@@ -18,7 +18,7 @@ test_packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-i686
   wine wine64 tmux python3 python3-dbfread
 )
-bench_packages=("${run_packages[@]}" libgtest-dev tmux sqlite3 valgrind)
+bench_packages=("${run_packages[@]}" libgtest-dev tmux sqlite3 valgrind python3)
 
 case "$profile" in
   run)   packages=("${run_packages[@]}") ;;
