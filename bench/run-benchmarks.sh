@@ -38,7 +38,7 @@ while (($#)); do
   esac
 done
 
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" bench
 "$root/scripts/build.sh" native mksample ntxcheck folder_bench ntx_bench
 build="$root/build/native"
 out="$root/build/bench"

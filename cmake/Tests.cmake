@@ -66,6 +66,8 @@ if(NOT WIN32)
     get_filename_component(name ${src} NAME)
     string(REPLACE ".test.sh" "" name ${name})
     add_test(NAME sh_${name} COMMAND bash ${src} ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR})
-    set_tests_properties(sh_${name} PROPERTIES TIMEOUT 600)
+    # A shell test that cannot run here exits 77 after a line
+    # "SKIPPED: reason", which CTest then counts as skipped.
+    set_tests_properties(sh_${name} PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)
   endforeach()
 endif()

@@ -1,21 +1,20 @@
 #!/usr/bin/env bash
-# Builds one configuration: native (default), asan, or win; with target
-# names, only those targets (and what they need).
-#   scripts/build.sh [native|asan|win] [TARGET...]
+# Builds one configuration of CMakePresets.json into build/<preset>; with
+# target names, only those targets (and what they need).
+#   scripts/build.sh [PRESET] [TARGET...]
+# PRESET: native (default; with tests and benchmarks), asan, fuzz,
+# release (the shipped Linux programs), win (32-bit Windows with tests),
+# win64 (64-bit Windows with tests), win-release (the shipped RIREZODO.EXE).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-kind=${1:-native}
-case "$kind" in
-  native) args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
-  asan)   args=(-DCMAKE_BUILD_TYPE=Debug -DRZ_SANITIZE=ON -DRZ_BUILD_BENCH=OFF
-                -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
-  fuzz)   args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DRZ_FUZZ=ON -DRZ_BUILD_TESTS=OFF -DRZ_BUILD_BENCH=OFF
-                -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
-  win)    args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DRZ_BUILD_BENCH=OFF
-                -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake") ;;
-  *) echo "unknown build kind: $kind" >&2; exit 2 ;;
-esac
-cmake -S "$root" -B "$root/build/$kind" -G Ninja "${args[@]}" >/dev/null
+preset=${1:-native}
+cd "$root"
+if ! cmake --list-presets | grep -q "^  \"$preset\""; then
+  echo "unknown build kind: $preset" >&2
+  cmake --list-presets >&2
+  exit 2
+fi
+cmake --preset "$preset" >/dev/null
 targets=()
 if (($# > 1)); then targets=(--target "${@:2}"); fi
-cmake --build "$root/build/$kind" -j"$(nproc)" "${targets[@]}"
+cmake --build --preset "$preset" -j"$(nproc)" "${targets[@]}"

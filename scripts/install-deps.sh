@@ -1,26 +1,66 @@
 #!/usr/bin/env bash
-# Installs what building, testing and running need on a Debian machine.
+# Installs what one kind of use needs on a Debian machine.
+#   scripts/install-deps.sh [run|test|bench]   (default: test)
+#     run    build and run the Linux program and the sample writer
+#     test   everything the test command builds and runs: the native and
+#            sanitizer builds, fuzzing, the Windows builds (32-bit and
+#            64-bit MinGW-w64) and Wine, 32-bit Wine where Debian has it
+#     bench  the benchmarks and what they compare against
 # Packages already present are not touched, so a second run is quick.
 set -euo pipefail
+profile=${1:-test}
 
-packages=(
-  build-essential g++ clang libclang-rt-14-dev cmake ninja-build pkg-config diffutils
-  libgtest-dev googletest libncurses-dev
-  mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
-  wine wine64 tmux python3 python3-dbfread sqlite3 valgrind
+run_packages=(g++ cmake ninja-build pkg-config libncurses-dev)
+test_packages=(
+  "${run_packages[@]}" clang libclang-rt-14-dev diffutils binutils
+  libgtest-dev googletest
+  mingw-w64 g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-i686
+  wine wine64 tmux python3 python3-dbfread
 )
+bench_packages=("${run_packages[@]}" libgtest-dev tmux sqlite3 valgrind python3)
+
+case "$profile" in
+  run)   packages=("${run_packages[@]}") ;;
+  test)  packages=("${test_packages[@]}") ;;
+  bench) packages=("${bench_packages[@]}") ;;
+  *) echo "usage: install-deps.sh [run|test|bench]" >&2; exit 2 ;;
+esac
+
+sudo_cmd=()
+if [[ $(id -u) -ne 0 ]]; then sudo_cmd=(sudo); fi
+apt_install() {
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "$@"
+}
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+}
 
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+  installed "$p" || missing+=("$p")
 done
-
+updated=0
 if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
-  sudo_cmd=()
-  if [[ $(id -u) -ne 0 ]]; then sudo_cmd=(sudo); fi
   "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  updated=1
+  apt_install "${missing[@]}"
+fi
+
+# The Windows tests run the 32-bit program, which needs Wine's 32-bit half
+# from the i386 architecture. Where the registry does not offer it the test
+# command falls back to the 64-bit program (scripts/test.sh).
+if [[ $profile == test ]] && ! installed wine32:i386; then
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    "${sudo_cmd[@]}" dpkg --add-architecture i386
+    updated=0
+  fi
+  ((updated)) || "${sudo_cmd[@]}" apt-get update -qq
+  if apt-cache show wine32:i386 >/dev/null 2>&1; then
+    echo "Installing: wine32:i386"
+    apt_install wine32:i386 || echo "wine32:i386 could not be installed; the Windows tests use the 64-bit build"
+  else
+    echo "wine32:i386 is not offered here; the Windows tests use the 64-bit build"
+  fi
 fi

@@ -1,21 +1,21 @@
 #!/usr/bin/env bash
 # Runs the program on a sample installation, in this terminal.
 #   scripts/run-sample.sh [mksample options: --customers N --partners N --seed S]
-# Installs what is missing, builds the native program, writes a fresh sample
+# Installs what is missing for it, builds the Linux program and the sample
+# writer (the release configuration, nothing else), writes a fresh sample
 # installation into build/sample (drive folders c: and d:, never a real drive
 # of this machine) and starts the program there with C:\RIREZODO, the start
 # directory, as the working directory.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-"$root/scripts/install-deps.sh"
-"$root/scripts/build.sh" native
-build="$root/build/native"
+"$root/scripts/install-deps.sh" run
+"$root/scripts/build.sh" release rirezodo mksample
+build="$root/build/release"
 
 sample="$root/build/sample"
 rm -rf "$sample"
-mkdir -p "$sample/c:" "$sample/d:"
-(cd "$sample/c:" && DOSDRIVES="$sample" "$build/mksample" "$@")
+"$build/mksample" --into "$sample" "$@"
 
 cat <<EOF
 

@@ -1,11 +1,14 @@
 // mksample: writes a realistic sample installation of the invoicing
 // application, for trying the program out and for end-to-end tests.
 //
-//   DOSDRIVES=/tmp/s mksample [--customers N] [--partners N] [--seed S]
+//   mksample --into DIR [--customers N] [--partners N] [--seed S]
+//   DOSDRIVES=DIR mksample [--customers N] [--partners N] [--seed S]
 //
-// Run it with DOSDRIVES naming the folder that is to hold the drives and the
-// working directory inside one of them; it creates C: and D: there (the
-// folders "c:" and "d:" must exist already, as for any run) and writes:
+// DIR is the folder that is to hold the drives, as DOSDRIVES names one: the
+// sample goes onto its drives C: and D:, the folders "c:" and "d:" in it.
+// With --into they are made when missing; with DOSDRIVES they must exist
+// already and the working directory must lie inside one, as for any run.
+// It writes:
 //
 //   C:\AUTOEXEC.BAT, C:\CONFIG.SYS          plain files, so C: is scanned
 //   C:\TQEXE\ORTEX.BAT, CEG2.BAT, START.BAT  start-up batch files
@@ -23,16 +26,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "base/cp852_text.h"
 #include "base/runtime_error.h"
+#include "base/value.h"
 #include "conversion/hungarian_text.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
-#include "base/value.h"
+#include "platform/host_files.h"
 #include "tables/workspace.h"
 
 namespace {
@@ -334,17 +341,49 @@ void def_records(rz::tables::Workspace& ws, const DefTable& t, const std::vector
 
 }  // namespace
 
+constexpr const char* kUsage =
+    "usage: mksample --into DIR [--customers N] [--partners N] [--seed S]\n"
+    "       DOSDRIVES=DIR mksample [--customers N] [--partners N] [--seed S]\n"
+    "Writes a sample installation of the invoicing application onto the drives\n"
+    "C: and D: of DIR (its folders \"c:\" and \"d:\", made by --into when missing).\n"
+    "  --customers N   customers of the largest company (2 to 99999; 40)\n"
+    "  --partners N    partners (1 to 99999; 15)\n"
+    "  --seed S        the same seed gives the same files (1)\n"
+    "Exit code: 0 written, 1 a file could not be written, 2 wrong use.\n";
+
+// Makes DIR/c: and DIR/d: the drives C: and D:, creating them when missing.
+bool use_drives_in(const std::string& dir, std::string& error) {
+  std::vector<std::pair<char, std::string>> drives;
+  for (const char letter : {'c', 'd'}) {
+    std::error_code ec;
+    const std::string folder = (std::filesystem::absolute(dir, ec) / std::string{letter, ':'}).string();
+    if (!ec) std::filesystem::create_directories(folder, ec);
+    if (ec) {
+      error = "cannot make " + folder + ": " + ec.message();
+      return false;
+    }
+    drives.emplace_back(static_cast<char>(letter - 'a' + 'A'), folder);
+  }
+  return rz::platform::use_host_drives(drives, error);
+}
+
 int main(int argc, char** argv) {
   int customers_count = 40, partners_count = 15;
   std::uint64_t seed = 1;
+  std::string into;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool has_value = i + 1 < argc;
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
     if (a == "--customers" && has_value) customers_count = std::atoi(argv[++i]);
     else if (a == "--partners" && has_value) partners_count = std::atoi(argv[++i]);
     else if (a == "--seed" && has_value) seed = std::strtoull(argv[++i], nullptr, 10);
+    else if (a == "--into" && has_value) into = argv[++i];
     else {
-      std::fprintf(stderr, "usage: DOSDRIVES=DIR mksample [--customers N] [--partners N] [--seed S]\n");
+      std::fputs(kUsage, stderr);
       return 2;
     }
   }
@@ -353,13 +392,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string error;
-  if (!rz::platform::init(error)) {
+  if (!into.empty() ? !use_drives_in(into, error) : !rz::platform::init(error)) {
     std::fprintf(stderr, "mksample: %s\n", error.c_str());
-    return 1;
+    return 2;
   }
   if (!rz::platform::drive_exists('C') || !rz::platform::drive_exists('D')) {
     std::fprintf(stderr, "mksample: drives C: and D: are needed (folders \"c:\" and \"d:\" under DOSDRIVES)\n");
-    return 1;
+    return 2;
   }
 
   FailingPrompt prompt;

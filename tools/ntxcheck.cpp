@@ -1,19 +1,25 @@
 // ntxcheck: checks an index file and, given its table, that every record is
 // in it exactly once with the key the record gives today.
 //
-//   [DOSDRIVES=DIR] ntxcheck INDEX.NTX [TABLE.DBF]
+//   ntxcheck INDEX.NTX [TABLE.DBF]
 //
-// Paths are the program's own (C:\ORTEX\CEG1\I_TVEVO1.NTX). Prints one line
-// "ok: keys=N pages=N depth=N key=EXPR" and exits 0 for a sound file; lists
-// the problems and exits 1 otherwise; exits 2 when a file cannot be read.
-// The index is read under its shared read lock, so it can be checked while
-// the application uses it; an index with a condition is checked against
-// the records the condition lets in.
+// The files are named as on this machine (build/sample/c:/ORTEX/CEG1/
+// I_TVEVO1.NTX), or as the program names them (C:\ORTEX\CEG1\I_TVEVO1.NTX)
+// through the drives of DOSDRIVES. Prints one line "ok: keys=N pages=N
+// depth=N key=EXPR" and exits 0 for a sound file; lists the problems and
+// exits 1 otherwise; exits 2 on wrong use or when a file cannot be opened or
+// read. The index is read under its shared read lock, so it can be checked
+// while the application uses it; an index with a condition is checked
+// against the records the condition lets in.
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/runtime_error.h"
 #include "platform/fs.h"
+#include "platform/host_files.h"
 #include "tables/ntx/ntx_check.h"
 #include "tables/ntx/ntx_format.h"
 #include "tables/ntx_table_check.h"
@@ -77,18 +83,37 @@ int check(const std::string& index_path, const std::string& table_path) {
 
 }  // namespace
 
+constexpr const char* kUsage =
+    "usage: ntxcheck INDEX.NTX [TABLE.DBF]\n"
+    "Checks an index file, and with its table that every record is in it once\n"
+    "with the key the record gives today.\n"
+    "Files are named as on this machine (build/sample/c:/ORTEX/CEG1/I_TVEVO1.NTX)\n"
+    "or as Windows paths (C:\\ORTEX\\CEG1\\I_TVEVO1.NTX) through the drives of DOSDRIVES.\n"
+    "Exit code: 0 the index is sound, 1 faults found, 2 wrong use or a file\n"
+    "that cannot be opened or read.\n";
+
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "usage: [DOSDRIVES=DIR] ntxcheck INDEX.NTX [TABLE.DBF]\n");
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc < 2 || argc > 3 || argv[1][0] == '-' || (argc == 3 && argv[2][0] == '-')) {
+    std::fputs(kUsage, stderr);
     return 2;
   }
+  std::vector<std::string> paths(argv + 1, argv + argc);
   std::string error;
-  if (!rz::platform::init(error)) {
+  if (std::all_of(paths.begin(), paths.end(), [](const std::string& p) { return rz::platform::is_host_path(p); })) {
+    if (!rz::platform::map_host_files(paths, error)) {
+      std::fprintf(stderr, "ntxcheck: %s\n", error.c_str());
+      return 2;
+    }
+  } else if (!rz::platform::init(error)) {
     std::fprintf(stderr, "ntxcheck: %s\n", error.c_str());
     return 2;
   }
   try {
-    return check(argv[1], argc == 3 ? argv[2] : "");
+    return check(paths[0], paths.size() == 2 ? paths[1] : "");
   } catch (const rz::ProgramExit& e) {
     return e.code;
   }

@@ -152,7 +152,9 @@ bool set_drives(const std::vector<std::pair<char, std::string>>& roots, char dri
                 std::string_view dir, std::string* error) {
   DriveTable& t = started_table();
   if (!saved_table) saved_table = t;
+#if RZ_FAULT_INJECTION
   clear_faults();
+#endif
   DriveTable next;
   next.started = true;
   next.mapped = true;
@@ -188,7 +190,9 @@ void reset_drives() {
     table() = *saved_table;
     saved_table.reset();
   }
+#if RZ_FAULT_INJECTION
   clear_faults();
+#endif
 }
 
 std::string host_path(std::string_view path) { return detail::resolve(path).host; }

@@ -115,17 +115,5 @@ bool crash_point() {
   return true;
 }
 
-int fault_error(Fault kind) {
-  switch (kind) {
-    case Fault::open: return kErrOpenFailed;
-    case Fault::write: return kErrDiskFull;
-    case Fault::flush: return kErrWriteFault;
-    case Fault::rename: return kErrAccessDenied;
-    case Fault::lock: return kErrLockViolation;
-    case Fault::crash: return kErrWriteFault;
-  }
-  return kErrWriteFault;
-}
-
 }  // namespace detail
 }  // namespace rz::platform

@@ -159,7 +159,11 @@ struct TempFile {
 TempFile create_temp_file(std::string_view dir = {});
 
 // ---- fault injection (tests only) --------------------------------------------
+// Built only with the tests (RZ_FAULT_INJECTION=1); the shipped programs
+// have none of it.
 
+enum class Fault { open, write, flush, rename, lock, crash };
+#if RZ_FAULT_INJECTION
 // Makes the n-th (1-based, counted from now) operation of a kind fail, as if
 // the operating system had refused it. n = 0 disarms. Counting is per kind.
 //
@@ -180,7 +184,6 @@ TempFile create_temp_file(std::string_view dir = {});
 //    clear_faults().
 // When the crash point is reached while an exception is already unwinding,
 // the process dies all the same but nothing more is thrown.
-enum class Fault { open, write, flush, rename, lock, crash };
 void inject_fault(Fault kind, int nth);
 // Disarms every fault and ends a simulated crash.
 void clear_faults();
@@ -191,5 +194,6 @@ int fault_count(Fault kind);
 struct Crash {};
 // True from a simulated crash until clear_faults().
 bool crashed();
+#endif
 
 }  // namespace rz::platform

@@ -105,6 +105,30 @@ grep -lq 'HUNGKEY' "$s/c:/ORTEX/CEG1/"*.NTX || fail "no index with HUNGKEY"
 (cd "$s/c:" && DOSDRIVES="$s" "$build/ntxcheck" 'C:\ORTEX\CEG1\I_TVEVO1.NTX' 'D:\ADAT\CEG2\I_TVEVO.DBF' >/dev/null 2>&1) \
   && fail "ntxcheck passed an index against the wrong table"
 
+# ---- the tools as commands: help, files of this machine, exit codes ----
+for p in mksample ntxcheck; do
+  out=$("$build/$p" --help) || fail "$p --help: exit code $?"
+  grep -q "^usage: $p" <<<"$out" || fail "$p --help prints no usage: $out"
+done
+# Files named as on this machine need no DOSDRIVES and no working directory
+# inside a drive, also where a folder on the way is named like a drive.
+run_ntxcheck() {  # EXPECTED-CODE ARGS...
+  local want=$1; shift
+  local code=0
+  (cd "$work" && env -u DOSDRIVES "$build/ntxcheck" "$@" >"$work/out" 2>&1) || code=$?
+  [ "$code" -eq "$want" ] || fail "ntxcheck $*: exit code $code, expected $want: $(cat "$work/out")"
+}
+run_ntxcheck 0 "s/c:/ORTEX/CEG1/I_TVEVO1.NTX"
+run_ntxcheck 0 "$s/c:/ORTEX/CEG1/I_TVEVO1.NTX" "$s/c:/ORTEX/CEG1/I_TVEVO.DBF"
+grep -q '^ok: keys=' "$work/out" || fail "ntxcheck on host paths: $(cat "$work/out")"
+run_ntxcheck 0 "$s/d:/ADAT/CEG2/I_TVEVO3.NTX" "s/d:/ADAT/CEG2/I_TVEVO.DBF"
+run_ntxcheck 1 "$s/c:/ORTEX/CEG1/I_TVEVO1.NTX" "$s/d:/ADAT/CEG2/I_TVEVO.DBF"
+run_ntxcheck 2 "$s/c:/ORTEX/CEG1/I_TVEVO1.NTX" "$s/c:/ORTEX/CEG1/NOSUCH.DBF"
+# mksample writes into a folder it is given, making its drive folders.
+(cd / && env -u DOSDRIVES "$build/mksample" --into "$work/into" --customers 50 --partners 12 --seed 3) \
+  || fail "mksample --into failed"
+diff -r "$s" "$work/into" >/dev/null || fail "mksample --into wrote other files than with DOSDRIVES"
+
 # ---- the same seed, the same files; another seed, other data ----
 make_sample "$work/again" --customers 50 --partners 12 --seed 3 || fail "second mksample failed"
 diff -r "$s" "$work/again" >/dev/null || fail "the same seed gave different files"

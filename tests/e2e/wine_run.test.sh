@@ -10,7 +10,7 @@ build=$(cd "$1" && pwd)
 src=$(cd "$2" && pwd)
 if [ -z "${RZ_WIN_BUILD:-}" ]; then
   echo "SKIPPED: RZ_WIN_BUILD is not set (RZ_WIN_BUILD=build/win after scripts/build.sh win)"
-  exit 0
+  exit 77
 fi
 exe=$(find "$RZ_WIN_BUILD" -maxdepth 1 -iname 'rirezodo.exe' | head -n1)
 [ -n "$exe" ] || { echo "FAIL: no RIREZODO.EXE in $RZ_WIN_BUILD"; exit 1; }

@@ -250,7 +250,7 @@ void Checker::walk_free_chain() {
 
 void Checker::find_lost_pages() {
   for (std::uint64_t b = 1; b < blocks_; ++b)
-    if (state_[b] == 0)
+    if (state_[static_cast<std::size_t>(b)] == 0)
       problem("page " + std::to_string(b * kBlockSize) + ": neither in the tree nor free");
 }
 
@@ -299,7 +299,8 @@ void Checker::run() {
   if (len % kBlockSize != 0)
     problem("file length " + std::to_string(len) + " is not a whole number of pages");
   blocks_ = len / kBlockSize;
-  state_.assign(blocks_, 0);
+  // Index offsets are 32-bit: at most 4 M blocks, also for a 32-bit size_t.
+  state_.assign(static_cast<std::size_t>(blocks_), 0);
   ntx::Header& h = r_.header;
   ntx::parse_header(data_.data(), h);  // the checks are repeated one by one below
   r_.header_read = true;
