@@ -7,6 +7,7 @@
 #include "console/prompt.h"
 #include "console/screen.h"
 #include "console/window.h"
+#include "conversion/address_report.h"
 #include "conversion/trim.h"
 #include "driver/run.h"
 #include "tables/number_format.h"
@@ -76,10 +77,14 @@ void FERINTETTSEG(driver::Run& run) {
   console::CallFrame frame("FERINTETTSEG");
   Workspace& db = run.db;
   int count = 0;
+  const auto not_marked = [&run](const std::string& reason) {
+    run.summary.tables_left.push_back({current_folder() + " I_TVEVO", reason});
+  };
   if (ask(run)) {
     if (db.area_of("tvevo") == 0 || db.context("tvevo")->field_index("S_KERUL") < 0 ||
         db.context("tvevo")->field_index("S_VEVOS") < 0) {
       run.FTCMOZI("I_TVEVO.DBF-ben nincs S_VEVOS vagy S_KERUL mez\x8B, a jel\x94l\x82s kimarad!!");
+      not_marked("nincs S_VEVOS vagy S_KERUL mez\x8B, a jel\x94l\x82s kimaradt");
     } else {
       db.DBSELECTAREA(0);
       if (db.DBUSEAREA(false, "i_szamf", "szamf", true, false)) {
@@ -88,13 +93,16 @@ void FERINTETTSEG(driver::Run& run) {
           count = mark_customers(db);
         } else {
           run.FTCMOZI("I_SZAMFV.NTX nem nyithat\xA2 meg, a jel\x94l\x82s kimarad!!");
+          not_marked("az I_SZAMFV.NTX nem nyithat\xA2 meg, a jel\x94l\x82s kimaradt");
         }
       } else {
         run.FTCMOZI("I_SZAMF.DBF nem nyithat\xA2 meg, a jel\x94l\x82s kimarad!!");
+        not_marked("az I_SZAMF.DBF nem nyithat\xA2 meg, a jel\x94l\x82s kimaradt");
       }
     }
   }
   db.DBCLOSEALL();
+  run.summary.customers_marked += count;
   run.FTCMOZI(std::to_string(count) + " darab vev\x8B sz\xA0ml\xA0val \x82rintetts\x82g\x82t tal\xA0ltam!");
 }
 

@@ -6,6 +6,7 @@
 
 #include "console/error_prompt.h"
 #include "console/screen.h"
+#include "conversion/address_report.h"
 #include "conversion/address_splitter.h"
 #include "conversion/trim.h"
 #include "driver/run.h"
@@ -67,6 +68,14 @@ std::string lower_ascii(std::string_view s) {
 bool open_exclusive(Workspace& db, std::string_view file, bool read_only = false) {
   db.DBSELECTAREA(0);
   return db.DBUSEAREA(false, file, kTempAlias, false, read_only);
+}
+
+// Notes a table (or index file) of the current data folder that the run
+// leaves as it was.
+void left_alone(driver::Run& run, std::string_view file, const std::string& reason) {
+  std::string path = current_folder();
+  if (path.back() != '\\') path += '\\';
+  run.summary.tables_left.push_back({path + std::string(file), reason});
 }
 
 void close_temp_area(Workspace& db) {
@@ -191,13 +200,16 @@ void clear_echo_row(console::Screen& screen) {
   screen.DEVPOS(kEchoRow, 0);
 }
 
-void split_addresses(driver::Run& run, const PartnerFields& fields) {
+// Splits the address of every record of the table open in the current area
+// and notes the records that need a look in the review list under `table`.
+void split_addresses(driver::Run& run, std::string_view table, const PartnerFields& fields) {
   Workspace& db = run.db;
   console::Screen& screen = run.screen;
   driver::RunState& st = run.state;
   const std::string ktnev = fields.prefix + "KTNEV";
   const std::string ktjel = fields.prefix + "KTJEL";
   const std::string hazsz = fields.prefix + "HAZSZ";
+  const PartWidths widths = part_widths(run, fields);
   AddressSplitter splitter(screen, st);
   db.DBGOTOP();
   while (!db.EOF_()) {
@@ -209,6 +221,10 @@ void split_addresses(driver::Run& run, const PartnerFields& fields) {
     db.FIELDPUT(ktnev, Value::Text(st.CUTCANEVE));
     db.FIELDPUT(ktjel, Value::Text(st.CKOZTERJELLEG));
     db.FIELDPUT(hazsz, Value::Text(st.CHAZSZAM));
+    const AddressParts split{st.CUTCANEVE, st.CKOZTERJELLEG, st.CHAZSZAM};
+    const AddressParts stored{split.name.substr(0, widths.name), split.type.substr(0, widths.type),
+                              split.house.substr(0, widths.house)};
+    note_for_review(run, table, fields, address, stored, split, widths);
     db.DBSKIP(1);
   }
   clear_echo_row(screen);
@@ -225,7 +241,7 @@ bool write_extended_copy(driver::Run& run, std::string_view table, std::uint32_t
   if (!open_exclusive(db, kTempTable)) return false;
   if (!db.DBAPP(table) && visible > 0) return false;
   if (db.LASTREC() != visible || count_visible(db) != visible) return false;
-  split_addresses(run, fields);
+  split_addresses(run, table, fields);
   db.DBCOMMIT();
   db.DBCLOSEAREA();
   // What reached the file, read back: every record and the new fields.
@@ -277,6 +293,7 @@ void extend(driver::Run& run, std::string_view table, const PartnerFields& field
   std::vector<IndexPlan> plans;
   if (!plan_indexes(run, table, listed, plans)) {
     db.DBCLOSEAREA();
+    left_alone(run, table, "indexf\xA0jl nem nyithat\xA2 meg");
     return;
   }
   const std::uint32_t visible = count_visible(db);
@@ -292,7 +309,11 @@ void extend(driver::Run& run, std::string_view table, const PartnerFields& field
     if (!present) st.AVEVOSTRU.push_back(added);
   }
 
+  // The rows noted for a table that stays as it was are taken back.
+  const std::size_t rows_before = run.summary.review_rows.size();
   const auto unchanged = [&] {
+    run.summary.review_rows.resize(rows_before);
+    left_alone(run, table, "a b\x8Bv\xA1t\x82s nem siker\x81lt");
     run.FTCMOZI(name + ".DBF strukt\xA3ra b\x8Bv\xA1t\x82se nem siker\x81lt, a t\xA0" "bla v\xA0ltozatlan!");
   };
   Staged staged(db, plans.size());
@@ -312,11 +333,15 @@ void extend(driver::Run& run, std::string_view table, const PartnerFields& field
     staged.discard();
     return unchanged();
   }
+  ++run.summary.tables_extended;
   bool all_in_place = true;
   for (std::size_t i = 0; i < plans.size(); ++i) {
     if (put_in_place(staged.index_path(i), in_default_dir(db, plans[i].file)) != 0) {
       run.FTCMOZI(name + ".DBF -> " + plans[i].file + " cser\x82je nem siker\x81lt!!");
+      left_alone(run, plans[i].file, "az indexf\xA0jl cser\x82je nem siker\x81lt");
       all_in_place = false;
+    } else {
+      ++run.summary.indexes_rebuilt;
     }
   }
   staged.discard();
@@ -330,17 +355,22 @@ void split_in_copy(driver::Run& run, std::string_view table, const PartnerFields
   Workspace& db = run.db;
   const std::string name(table);
   Staged staged(db, 0);
+  const std::size_t rows_before = run.summary.review_rows.size();
   const bool split = [&] {
     if (platform::copy_file(in_default_dir(db, name + ".dbf"), staged.table_path()) != 0) return false;
     if (!open_exclusive(db, kTempTable)) return false;
-    split_addresses(run, fields);
+    split_addresses(run, table, fields);
     db.DBCOMMIT();
     db.DBCLOSEAREA();
     return put_in_place(staged.table_path(), in_default_dir(db, name + ".dbf")) == 0;
   }();
   staged.discard();
   if (!split) {
+    run.summary.review_rows.resize(rows_before);
+    left_alone(run, table, "a c\xA1mek bont\xA0sa nem siker\x81lt");
     run.FTCMOZI(name + ".DBF c\xA1meinek bont\xA0sa nem siker\x81lt, a t\xA0" "bla v\xA0ltozatlan!");
+  } else {
+    ++run.summary.tables_split;
   }
 }
 
@@ -361,6 +391,7 @@ bool FVEVOPARTNSTRUK(driver::Run& run, std::string_view table) {
   const std::string ktnev = fields.prefix + "KTNEV";
 
   if (!open_exclusive(db, table)) {
+    left_alone(run, table, "nem nyithat\xA2 meg");
     run.FTCMOZI(name + ".DBF nem nyithat\xA2 meg, kimarad!!");
     return true;
   }
@@ -374,12 +405,14 @@ bool FVEVOPARTNSTRUK(driver::Run& run, std::string_view table) {
   for (const tables::FieldDesc& f : st.AVEVOSTRU) {
     if (f.type != 'C' && f.type != 'N' && f.type != 'D' && f.type != 'L') {
       db.DBCLOSEAREA();
+      left_alone(run, table, f.name + " mez\x8Bje nem kezelhet\x8B");
       run.FTCMOZI(name + ".DBF " + f.name + " mez\x8Bje nem kezelhet\x8B, kimarad!!");
       return true;
     }
   }
   if (db.FIELDPOS(fields.address) == 0) {
     db.DBCLOSEAREA();
+    left_alone(run, table, "nincs " + fields.address + " mez\x8B");
     run.FTCMOZI(name + ".DBF-ben nincs " + fields.address + " mez\x8B, kimarad!!");
     return true;
   }
@@ -388,6 +421,11 @@ bool FVEVOPARTNSTRUK(driver::Run& run, std::string_view table) {
     extend(run, table, fields, listed);
   } else {
     const bool filled = count_filled(db, ktnev) > 0;
+    if (filled) {
+      // Split by an earlier run: judged for the review report all the same.
+      ++run.summary.tables_already_split;
+      review_split_table(run, table, fields);
+    }
     db.DBCLOSEAREA();
     if (!filled) split_in_copy(run, table, fields);
   }

@@ -73,7 +73,7 @@ void group_value(driver::Run& run, const tables::KeyExpr& key, int area, tables:
 
 }  // namespace
 
-void refresh_definition_table(driver::Run& run, const RefreshEntry& entry) {
+bool refresh_definition_table(driver::Run& run, const RefreshEntry& entry) {
   tables::Workspace& db = run.db;
   const std::string app_file(entry.file);
   const std::string source_path = path_in(run.state.CTELEPDIR, std::string(entry.source) + ".DBF");
@@ -83,7 +83,7 @@ void refresh_definition_table(driver::Run& run, const RefreshEntry& entry) {
   db.DBSELECTAREA(0);
   if (!db.DBUSEAREA(false, app_file, kAppAlias, /*shared=*/false, /*read_only=*/false)) {
     report_not_opened(run, "kiz\xA0r\xA2lagosan", app_file + ".DBF", current_location());
-    return;
+    return false;
   }
   areas.app = db.SELECT();
   db.ORDLISTADD(app_file);
@@ -91,7 +91,7 @@ void refresh_definition_table(driver::Run& run, const RefreshEntry& entry) {
   if (index_key.empty()) {
     report_not_opened(run, "", app_file + ".NTX", current_location());
     areas.close_all();
-    return;
+    return false;
   }
   const std::string group_text = group_key_text(index_key);
   const std::unique_ptr<tables::KeyExpr> group_key = tables::KeyExpr::compile(group_text);
@@ -99,7 +99,7 @@ void refresh_definition_table(driver::Run& run, const RefreshEntry& entry) {
     run.FTCMOZI("Nem \x82rtelmezhet\x8B " + article(app_file) + " " + app_file +
                 ".NTX kulcsa: '" + group_text + "' !!?? " + current_location());
     areas.close_all();
-    return;
+    return false;
   }
 
   // The start directory's table, read only by us; others may read it too.
@@ -108,7 +108,7 @@ void refresh_definition_table(driver::Run& run, const RefreshEntry& entry) {
     report_not_opened(run, "olvas\xA0sra", std::string(entry.source) + ".DBF",
                       run.state.CTELEPDIR);
     areas.close_all();
-    return;
+    return false;
   }
   areas.source = db.SELECT();
   db.DBGOTOP();
@@ -116,7 +116,7 @@ void refresh_definition_table(driver::Run& run, const RefreshEntry& entry) {
     // Nothing to install: the blank group value of the end position would
     // match (and delete) the application's blank-keyed records.
     areas.close_all();
-    return;
+    return true;
   }
 
   // Every run of equal group values in the source replaces that group.
@@ -152,6 +152,7 @@ void refresh_definition_table(driver::Run& run, const RefreshEntry& entry) {
   db.ORDLISTREBUILD();
   db.DBAPP(source_path);
   areas.close_all();
+  return true;
 }
 
 }  // namespace rz::definitions

@@ -46,9 +46,13 @@ Outcome prepare_folder(driver::Run& run, const std::string& path, char& completi
   run.FTCMOZI("NewDrive='" + folder.substr(0, 1) + "'  NewPATH='" + folder.substr(2) + "'");
   run.FTCMOZI("aAktDir:=Directory( \"" + folder + "\\i_szamf*.*\",\"D\" )", false);
   const auto listing = platform::list_dir(folder + "\\i_szamf*.*", true);
+  const auto left_alone = [&](const std::string& reason) {
+    run.summary.folders_left.push_back({folder, reason});
+    return Outcome::ended_early;
+  };
   if (listing.empty()) {
     run.FTCMOZI("'" + folder + "\\I_SZAMF*.*'-ban nincs! (Nem lehet sz\xA0ml\xA0z\xA0s)");
-    return Outcome::ended_early;
+    return left_alone("nincs I_SZAMF (nem lehet sz\xA0ml\xA0z\xA0s)");
   }
   for (const auto& entry : listing) run.FTCMOZI(listing_line(entry), false);
 
@@ -65,12 +69,13 @@ Outcome prepare_folder(driver::Run& run, const std::string& path, char& completi
   db.DBUSEAREA(true, "i_szamf", {}, true, false);
   if (!db.USED()) {
     run.FTCMOZI("Nem tudtam megnyitni (olvas\xA0sra) az I_SZAMF.DBF f\xA0jlt !!?? " + here());
-    return Outcome::ended_early;
+    return left_alone("az I_SZAMF.DBF nem nyithat\xA2 meg");
   }
   if (db.LASTREC() == 0) {
     db.DBCLOSEAREA();
     const bool answered = ask_invoicing(run, folder, answer);
-    if (!answered || answer == "N") return Outcome::ended_early;
+    if (!answered) return left_alone("nincs sz\xA0mla, a k\x82rd\x82s Esc-pel z\xA0rult");
+    if (answer == "N") return left_alone("nincs sz\xA0mla, a v\xA0lasz N");
   }
   db.DBCLOSEAREA();
 
@@ -86,10 +91,12 @@ Outcome prepare_folder(driver::Run& run, const std::string& path, char& completi
     // left after its extension, and the batch file goes on.
     run.FTCMOZI("Nem tudtam megnyitni (\xA1r\xA0sra) az I_TVEVO.DBF f\xA0jlt !!?? " + here());
     db.DBCLOSEALL();
+    run.summary.folders_left.push_back({folder, "az I_TVEVO.DBF nem nyithat\xA2 meg, a jel\x94l\x82s kimaradt"});
     return Outcome::done;
   }
   conversion::FERINTETTSEG(run);
   db.DBCLOSEALL();
+  ++run.summary.folders_prepared;
   return Outcome::done;
 }
 
@@ -107,8 +114,16 @@ bool FKONVERTAL(driver::Run& run, std::string_view file, std::string_view dir) {
   if (text.find("SET CLP_PATH=") == std::string::npos) return false;
 
   std::string answer = " ";
-  for (const auto& p : collect_clp_paths(text)) {
-    if (prepare_folder(run, p, completion_drive, answer) == Outcome::ended_early) return false;
+  const auto paths = collect_clp_paths(text);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (prepare_folder(run, paths[i], completion_drive, answer) == Outcome::ended_early) {
+      // The batch file's later folders are not looked at.
+      for (std::size_t k = i + 1; k < paths.size(); ++k) {
+        run.summary.folders_left.push_back(
+            {paths[k], "kimaradt: a parancsf\xA0jl egy kor\xA0" "bbi mapp\xA0j\xA0n\xA0l meg\xA0llt"});
+      }
+      return false;
+    }
   }
   return true;
 }

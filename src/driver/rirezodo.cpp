@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/error_prompt.h"
+#include "conversion/address_report.h"
 #include "conversion/kozterulet_table.h"
 #include "definitions/exedir_refresh.h"
 #include "discovery/batch_processing.h"
@@ -13,6 +14,7 @@
 #include "driver/clock_text.h"
 #include "driver/control_dir_prompt.h"
 #include "driver/progress_log.h"
+#include "driver/start_guards.h"
 #include "platform/fs.h"
 #include "tables/workspace.h"
 
@@ -57,6 +59,20 @@ void copy_log(Run& run, const std::string& source, const std::string& target) {
   }
 }
 
+// Writes the address review report beside the log, in one step (the old
+// report or the whole new one). A report that cannot be written is a line
+// of its own and leaves the run's outcome at "something undone".
+void write_review_report(Run& run) {
+  RunSummary& sum = run.summary;
+  sum.report_path = run.state.CTELEPDIR + "\\" + std::string(conversion::kReportName);
+  const std::string staged = sum.report_path + ".TMP";
+  const std::string csv = conversion::review_report_csv(sum.review_rows, &sum.report_replaced_bytes);
+  if (platform::write_file(staged, csv) != 0 || platform::replace_file(staged, sum.report_path) != 0) {
+    platform::erase_file(staged);
+    sum.report_failed = true;
+  }
+}
+
 }  // namespace
 
 void process_drive(Run& run, char drive) {
@@ -64,6 +80,7 @@ void process_drive(Run& run, char drive) {
   st.CDRIVE = std::string(1, drive);
   const std::string control_dir = st.CDRIVE + ":\\" + st.CCSEREEXEDIR;
   st.ABATCHEK = platform::list_dir(control_dir + "\\*.bat", true);
+  run.summary.batch_files += static_cast<int>(st.ABATCHEK.size());
   run.FTCMOZI("");
   run.FTCMOZI(control_dir + "-ban a Batchek sz\xA0ma=" + std::to_string(st.ABATCHEK.size()));
   if (!st.ABATCHEK.empty()) {
@@ -100,8 +117,17 @@ int RIREZODO(Run& run) {
   start_run_state(st);
   draw_frame(run);
 
-  if (!ask_control_directory(run)) return 0;
+  if (!ask_control_directory(run)) return kExitDone;
   while (!st.CCSEREEXEDIR.empty() && st.CCSEREEXEDIR.back() == ' ') st.CCSEREEXEDIR.pop_back();
+
+  // Held until the run ends: no second run works on the same application
+  // directories meanwhile.
+  std::vector<std::unique_ptr<platform::RunLock>> locks;
+  if (!lock_control_directories(run, locks)) {
+    run.screen.INKEY(0);
+    return kExitEndedEarly;
+  }
+  if (!confirm_definition_sources(run)) return kExitLeftUndone;
 
   conversion::FKOZTERULETEK(st);
 
@@ -112,6 +138,7 @@ int RIREZODO(Run& run) {
   run.FTCMOZI("");
 
   st.CDRIVELISTA = discovery::FDRIVELISTA(run, st.CCSEREEXEDIR);
+  run.summary.drives = static_cast<int>(st.CDRIVELISTA.size());
   run.FTCMOZI("A vizsg\xA0land\xA2 Drive-ok: '" + st.CDRIVELISTA + "' " +
               std::to_string(st.CDRIVELISTA.size()) + " darab");
   run.FTCMOZI("");
@@ -121,6 +148,9 @@ int RIREZODO(Run& run) {
   run.FTCMOZI("");
   run.FTCMOZI("Az el\x8Bk\x82sz\xA1t\x82s befejezve! <ENTER>");
   run.FTCMOZI("*** " + today_text() + "/" + now_time_text() + " ***");
+  write_review_report(run);
+  run.summary.defaults_answered = run.errors.defaults_given();
+  for (const std::string& line : run.summary.lines()) run.FTCMOZI(line);
   close_log(run);
 
   if (st.AEXEDIRKATALOGUS.empty()) {
@@ -131,7 +161,9 @@ int RIREZODO(Run& run) {
 
   run.screen.TONE(650, 3);
   run.screen.INKEY(0);
-  return 0;
+  // An error answered with Default while the log was copied counts too.
+  run.summary.defaults_answered = run.errors.defaults_given();
+  return run.summary.exit_code();
 }
 
 void close_everything(Run& run, int& code) noexcept {

@@ -23,7 +23,9 @@ void start_run_state(RunState& state);
 void process_drive(Run& run, char drive);
 
 // Runs the program and returns its exit code: 0 after Esc at the prompt and
-// at the normal end. Quit at the run-time error prompt throws
+// at an end with every data folder prepared, 2 at an end that left something
+// undone (RunSummary::exit_code) or after N at the definition-source
+// question, 1 when another run holds a control directory. Quit at the run-time error prompt throws
 // console::ProgramExit{1}; a cancel throws console::Cancelled. Either way the
 // caller closes the tables and the log (close_log) before exiting.
 int RIREZODO(Run& run);

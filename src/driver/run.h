@@ -10,6 +10,7 @@
 #include "console/error_prompt.h"
 #include "console/screen.h"
 #include "driver/run_state.h"
+#include "driver/run_summary.h"
 #include "platform/fs.h"
 
 namespace rz::tables {
@@ -28,6 +29,11 @@ struct Run {
   console::ErrorPrompt& errors;
   tables::Workspace& db;
   RunState state;
+  // What the run did, for the summary and the exit code.
+  RunSummary summary;
+  // False when the operator chose to go on without the start directory's
+  // definition sources: application directories are then not refreshed.
+  bool refresh_definitions = true;
   // The log file while NLOGFNBR > 0.
   std::unique_ptr<platform::File> log_file;
 

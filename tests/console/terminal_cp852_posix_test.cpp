@@ -1,4 +1,4 @@
-#include "platform/posix/terminal_device_cp852.h"
+#include "platform/code_page_852.h"
 
 #include <gtest/gtest.h>
 

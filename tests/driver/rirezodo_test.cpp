@@ -47,8 +47,19 @@ std::string header() {
          mask_times(exe + " " + date_text(date) + "/" + time_text(h, m)) + "\r\n";
 }
 
-std::string closing() {
-  return lines({"", "Az előkészítés befejezve! <ENTER>", "*** yyyy.mm.dd/hh:mm:ss ***"});
+// The closing lines and the summary after them.
+std::string closing(const RunSummary& summary) {
+  std::string out = lines({"", "Az előkészítés befejezve! <ENTER>", "*** yyyy.mm.dd/hh:mm:ss ***"});
+  for (const std::string& line : summary.lines()) out += "\r\n" + HU852(line);
+  return out;
+}
+
+RunSummary counted(int drives, int batch_files) {
+  RunSummary s;
+  s.drives = drives;
+  s.batch_files = batch_files;
+  s.report_path = "C:\\RIREZODO\\RIREZODO_CIMEK.CSV";
+  return s;
 }
 
 class Rirezodo : public ::testing::Test {
@@ -66,17 +77,33 @@ class Rirezodo : public ::testing::Test {
   test::RunHarness h{"C", 'C', "\\RIREZODO"};
 };
 
+// No drive has the control directory: the run finishes, says so in its
+// summary, and ends with exit code 2.
 TEST_F(Rirezodo, NoDriveQualifies) {
   h.drives.make_dir("C:\\temp");
-  EXPECT_EQ(run({kEnter}), 0);
+  EXPECT_EQ(run({kEnter}), 2);
   const std::string expected =
       header() + lines({"'C'-on 1 elemet látok!",
                         "Directory( \"C:\\TQEXE\\*.BAT\",\"D\" ) parancs BATCH-eket keres",
                         "'C:\\TQEXE\\*.BAT' Ennyi parancsot találtam=0 / ''",
-                        "A vizsgálandó Drive-ok: '' 0 darab", ""}) +
-      closing();
+                        "A vizsgálandó Drive-ok: '' 0 darab", "", "",
+                        "Az előkészítés befejezve! <ENTER>", "*** yyyy.mm.dd/hh:mm:ss ***", "",
+                        "*** Összesítés ***",
+                        "Megvizsgált drive-ok: 0, beolvasott parancsfájlok: 0",
+                        "Előkészített adatkönyvtárak: 0, kihagyva: 0",
+                        "Bővített táblák: 0, bontott: 0, már bontott: 0, kihagyva: 0",
+                        "Újraépített indexfájlok: 0, megjelölt vevők: 0",
+                        "Frissített definíciós táblák: 0",
+                        "Ellenőrizendő címek: 0 sor, C:\\RIREZODO\\RIREZODO_CIMEK.CSV",
+                        "Eredmény: a futás végigért, de valami elmaradt (kilépési kód 2)"});
   EXPECT_EQ(log(), expected);
   EXPECT_EQ(h.drives.read_file(kTempCopy), h.drives.read_file(kLog));
+  // The review report has its header row, nothing else.
+  EXPECT_EQ(h.drives.read_file("C:\\RIREZODO\\RIREZODO_CIMEK.CSV"),
+            "\xEF\xBB\xBFMappa;Tábla;Rekord;Kód;Eredeti cím;Közterület neve;Jellege;Házszám;Ok\r\n");
+  // The summary's last line, the outcome, is on the end screen.
+  EXPECT_EQ(h.screen.row_text(22).substr(0, 63),
+            cp852("Eredmény: a futás végigért, de valami elmaradt (kilépési kód 2)"));
   EXPECT_TRUE(h.errors.asked.empty());
   ASSERT_EQ(h.device.tones().size(), 1u);
   EXPECT_EQ(h.device.tones()[0].freq, 650);
@@ -141,7 +168,7 @@ TEST_F(Rirezodo, BlankAndBackslashNamesAreRefusedAndTheFieldStays) {
   type("XYZ");
   h.device.push_key(kEnter);
   h.device.push_key(' ', kLate);
-  EXPECT_EQ(run_program(h.run), 0);
+  EXPECT_EQ(run_program(h.run), 2);
   EXPECT_EQ(h.run.state.CCSEREEXEDIR, "XYZ");
   EXPECT_NE(log().find("Directory( \"C:\\XYZ\\*.BAT\",\"D\" )"), std::string::npos) << log();
 }
@@ -151,14 +178,14 @@ TEST_F(Rirezodo, LeadingBlanksOfTheNameStay) {
   type("  TQ");
   h.device.push_key(kEnter);
   h.device.push_key(' ', kLate);
-  EXPECT_EQ(run_program(h.run), 0);
+  EXPECT_EQ(run_program(h.run), 2);
   EXPECT_EQ(h.run.state.CCSEREEXEDIR, "  TQ");
   EXPECT_NE(log().find("'C:\\  TQ\\*.BAT' Ennyi"), std::string::npos) << log();
 }
 
 TEST_F(Rirezodo, MissingTempFolderGoesToTheErrorPromptDefaultGoesOn) {
   h.errors.answers = {Choice::default_};
-  EXPECT_EQ(run({kEnter}), 0);
+  EXPECT_EQ(run({kEnter}), 2);
   ASSERT_EQ(h.errors.asked.size(), 1u);
   const auto& e = h.errors.asked[0];
   EXPECT_EQ(e.subject, "c:\\temp\\VevOdedivozeRuvaviriro.LOG");
@@ -202,7 +229,7 @@ TEST_F(Rirezodo, RetryCopiesAgain) {
   driver::Run run_context(h.screen, prompt, db);
   h.device.push_key(kEnter);
   h.device.push_key(' ', kLate);
-  EXPECT_EQ(run_program(run_context), 0);
+  EXPECT_EQ(run_program(run_context), 2);
   EXPECT_EQ(prompt.asked, 1);
   EXPECT_EQ(h.drives.read_file(kTempCopy), h.drives.read_file(kLog));
 }
@@ -218,7 +245,7 @@ TEST_F(Rirezodo, ADirectoryNamedLikeABatchFileIsCountedAndHandled) {
                         "A vizsgálandó Drive-ok: 'C' 1 darab", "", "",
                         "C:\\TQEXE-ban a Batchek száma=1",
                         "C:\\TQEXE\\OLD.BAT parancsfájl kezelése", "C:\\TQEXE feldolgozva", ""}) +
-      closing();
+      closing(counted(1, 1));
   EXPECT_EQ(log(), expected);
 }
 
@@ -245,7 +272,7 @@ TEST_F(Rirezodo, TwoDrivesInDriveOrder) {
              "C:\\TQEXE feldolgozva", "",
              "", "E:\\TQEXE-ban a Batchek száma=1", "E:\\TQEXE\\B.BAT parancsfájl kezelése",
              "E:\\TQEXE feldolgozva", ""}) +
-      closing();
+      closing(counted(2, 2));
   EXPECT_EQ(log(), expected);
   // Between the drives the run stands where it started.
   EXPECT_EQ(platform::current_drive(), 'C');
@@ -270,7 +297,7 @@ TEST_F(Rirezodo, KeysPressedDuringTheScanDoNotReachTheFinalWait) {
   h.device.push_key(kEnter);
   h.device.push_key('x', 500);        // during the drive scan
   h.device.push_key('y', 1000000);    // long after
-  EXPECT_EQ(run_program(h.run), 0);
+  EXPECT_EQ(run_program(h.run), 2);
   EXPECT_EQ(h.device.keys_left(), 0u);
   EXPECT_EQ(h.screen.LASTKEY(), 'y');
 }
@@ -280,7 +307,7 @@ TEST(RirezodoAtADriveRoot, TheLogPathWithTwoBackslashesIsTheRootFile) {
   h.drives.make_dir("C:\\temp");
   h.device.push_key(kEnter);
   h.device.push_key(' ', kLate);
-  EXPECT_EQ(run_program(h.run), 0);
+  EXPECT_EQ(run_program(h.run), 2);
   EXPECT_EQ(h.run.state.CTELEPDIR, "C:\\");
   const std::string log = mask_times(h.drives.read_file("C:\\VevOdedivozeRuvaviriro.LOG"));
   // The log itself, created before the scan, makes C: a candidate.

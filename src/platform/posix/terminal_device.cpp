@@ -27,7 +27,7 @@
 #include <string>
 
 #include "platform/console_device.h"
-#include "platform/posix/terminal_device_cp852.h"
+#include "platform/code_page_852.h"
 
 namespace rz::platform {
 

@@ -1,6 +1,7 @@
-#include "platform/posix/terminal_device_cp852.h"
+#include "platform/code_page_852.h"
 
 #include <array>
+#include <string>
 
 namespace rz::platform {
 
@@ -50,6 +51,74 @@ int unicode_to_cp852(char32_t ch) {
   for (int b = 0x80; b < 0x100; ++b)
     if (kTable[static_cast<std::size_t>(b)] == ch) return b;
   return -1;
+}
+
+namespace {
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+std::string cp852_to_utf8(std::string_view cp852, int* replaced) {
+  std::string out;
+  out.reserve(cp852.size());
+  for (char ch : cp852) {
+    const auto b = static_cast<std::uint8_t>(ch);
+    if (b == '\t' || b == '\r' || b == '\n') {
+      out += static_cast<char>(b);
+    } else if (b < 0x20 || b == 0x7F) {
+      append_utf8(out, 0xFFFD);
+      if (replaced != nullptr) ++*replaced;
+    } else {
+      append_utf8(out, kTable[b]);
+    }
+  }
+  return out;
+}
+
+std::string utf8_to_cp852(std::string_view utf8) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const auto b = static_cast<std::uint8_t>(utf8[i]);
+    int len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+    if (len == 0 || i + static_cast<std::size_t>(len) > utf8.size()) {
+      out += '?';
+      ++i;
+      continue;
+    }
+    char32_t c = len == 1 ? b : static_cast<char32_t>(b & (0x7F >> len));
+    bool valid = true;
+    for (int k = 1; k < len; ++k) {
+      const auto cont = static_cast<std::uint8_t>(utf8[i + static_cast<std::size_t>(k)]);
+      if ((cont & 0xC0) != 0x80) valid = false;
+      c = (c << 6) | (cont & 0x3F);
+    }
+    if (!valid) {
+      out += '?';
+      ++i;
+      continue;
+    }
+    i += static_cast<std::size_t>(len);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      const int byte = unicode_to_cp852(c);
+      out += byte < 0 ? '?' : static_cast<char>(byte);
+    }
+  }
+  return out;
 }
 
 }  // namespace rz::platform
