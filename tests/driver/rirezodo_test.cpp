@@ -12,8 +12,10 @@
 #include "driver/control_dir_prompt.h"
 #include "driver/hu852.h"
 #include "driver/progress_log.h"
+#include "driver/start_guards.h"
 #include "platform/fs.h"
 #include "support/cp852_text.h"
+#include "support/hold_file_child.h"
 #include "support/run_harness.h"
 
 namespace rz::driver {
@@ -300,6 +302,76 @@ TEST_F(Rirezodo, KeysPressedDuringTheScanDoNotReachTheFinalWait) {
   EXPECT_EQ(run_program(h.run), 2);
   EXPECT_EQ(h.device.keys_left(), 0u);
   EXPECT_EQ(h.screen.LASTKEY(), 'y');
+}
+
+// ---- start-up guards ----
+
+// An application directory to refresh while the start directory lacks what
+// the refresh installs.
+class MissingDefinitionSources : public Rirezodo {
+ protected:
+  MissingDefinitionSources() {
+    h.drives.write_file("C:\\TQEXE\\START.BAT", "@echo off\r\n");
+    h.drives.write_file("C:\\TQEXE\\I_VEFOM.FRM", "form");
+    h.drives.write_file("C:\\TQEXE\\I_ANDEF.DBF", "the application's own table");
+  }
+};
+
+TEST_F(MissingDefinitionSources, TheListNamesWhatIsMissing) {
+  h.drives.write_file("C:\\RIREZODO\\TRDEF.DBF", "x");
+  h.drives.write_file("C:\\RIREZODO\\I_KONTO1.FRM", "x");
+  EXPECT_EQ(missing_definition_sources("C:\\RIREZODO"),
+            (std::vector<std::string>{"ANDEF.DBF", "TPDEF.DBF", "OPDEF.DBF", "I_VEFOM*.*",
+                                      "I_TRFOM*.*"}));
+}
+
+TEST_F(MissingDefinitionSources, NEndsBeforeAnythingIsTouched) {
+  h.drives.write_file(kLog, "an earlier run's log");
+  EXPECT_EQ(run({kEnter, 'n'}, false), 2);
+  EXPECT_EQ(h.drives.read_file(kLog), "an earlier run's log");
+  EXPECT_FALSE(h.drives.exists("C:\\RIREZODO\\RIREZODO_CIMEK.CSV"));
+  EXPECT_EQ(h.drives.read_file("C:\\TQEXE\\I_ANDEF.DBF"), "the application's own table");
+  EXPECT_TRUE(h.errors.asked.empty());
+}
+
+TEST_F(MissingDefinitionSources, TheWindowSaysWhatIsMissingAndEscEndsToo) {
+  start_run_state(h.run.state);
+  // Without a key the window stays up.
+  EXPECT_THROW(confirm_definition_sources(h.run), platform::HeadlessOutOfKeys);
+  EXPECT_NE(h.screen.row_text(11).find("ANDEF.DBF, TRDEF.DBF"), std::string::npos)
+      << h.screen.row_text(11);
+  EXPECT_NE(h.screen.row_text(12).find(cp852("frissítése nélkül? (I/N)")), std::string::npos);
+  h.device.push_key(kEsc);
+  EXPECT_FALSE(confirm_definition_sources(h.run));
+  EXPECT_TRUE(h.run.refresh_definitions);
+}
+
+TEST_F(MissingDefinitionSources, IGoesOnWithoutTheRefreshAndSaysSo) {
+  h.drives.make_dir("C:\\temp");
+  EXPECT_EQ(run({kEnter, 'i'}), 2);
+  // Nothing of the application directory was refreshed, no error was met.
+  EXPECT_EQ(h.drives.read_file("C:\\TQEXE\\I_ANDEF.DBF"), "the application's own table");
+  EXPECT_TRUE(h.errors.asked.empty());
+  EXPECT_TRUE(h.run.summary.definition_sources_missing);
+  EXPECT_NE(log().find(HU852(cp852("Frissített definíciós táblák: 0 (a frissítés forrásai hiányoznak)"))),
+            std::string::npos)
+      << log();
+}
+
+// Another run holds the control directory: this one ends before its log.
+TEST_F(Rirezodo, AControlDirectoryHeldByAnotherRunEndsTheRun) {
+  h.drives.make_dir("C:\\TQEXE");
+  h.drives.write_file(kLog, "the other run's log");
+  test::HoldFileChild child({"runlock", h.drives.host("C:\\TQEXE").string(), "-"},
+                            h.drives.base());
+  ASSERT_TRUE(child.wait_ready());
+  EXPECT_EQ(run({kEnter}), 1);
+  EXPECT_EQ(h.drives.read_file(kLog), "the other run's log");
+  EXPECT_NE(h.screen.row_text(22).find(cp852("C:\\TQEXE könyvtáron már dolgozik egy másik RIREZODO")),
+            std::string::npos)
+      << h.screen.row_text(22);
+  child.release();
+  EXPECT_EQ(child.wait(), 0);
 }
 
 TEST(RirezodoAtADriveRoot, TheLogPathWithTwoBackslashesIsTheRootFile) {
