@@ -1,5 +1,6 @@
 #include "conversion/partner_table.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -334,6 +335,7 @@ void extend(driver::Run& run, std::string_view table, const PartnerFields& field
     return unchanged();
   }
   ++run.summary.tables_extended;
+  run.summary.tables_judged.push_back(current_folder() + "\\" + name);
   bool all_in_place = true;
   for (std::size_t i = 0; i < plans.size(); ++i) {
     if (put_in_place(staged.index_path(i), in_default_dir(db, plans[i].file)) != 0) {
@@ -371,6 +373,7 @@ void split_in_copy(driver::Run& run, std::string_view table, const PartnerFields
     run.FTCMOZI(name + ".DBF c\xA1meinek bont\xA0sa nem siker\x81lt, a t\xA0" "bla v\xA0ltozatlan!");
   } else {
     ++run.summary.tables_split;
+    run.summary.tables_judged.push_back(current_folder() + "\\" + name);
   }
 }
 
@@ -421,8 +424,12 @@ bool FVEVOPARTNSTRUK(driver::Run& run, std::string_view table) {
     extend(run, table, fields, listed);
   } else {
     const bool filled = count_filled(db, ktnev) > 0;
-    if (filled) {
-      // Split by an earlier run: judged for the review report all the same.
+    // Split by an earlier run: judged for the review report all the same,
+    // once per run (a folder may be named by several batch files).
+    const std::string key = current_folder() + "\\" + name;
+    auto& judged = run.summary.tables_judged;
+    if (filled && std::find(judged.begin(), judged.end(), key) == judged.end()) {
+      judged.push_back(key);
       ++run.summary.tables_already_split;
       review_split_table(run, table, fields);
     }

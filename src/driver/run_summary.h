@@ -39,6 +39,7 @@ struct RunSummary {
   int tables_extended = 0;          // fields added and addresses split
   int tables_split = 0;             // fields there but empty: addresses split
   int tables_already_split = 0;     // an earlier run split them
+  std::vector<std::string> tables_judged;  // "C:\ADAT\I_TVEVO": in the report already
   std::vector<LeftAlone> tables_left;
   int indexes_rebuilt = 0;
   int customers_marked = 0;
