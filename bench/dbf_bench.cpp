@@ -12,14 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "console/error_prompt.h"
+#include "base/runtime_error.h"
 #include "platform/fs.h"
 #include "platform/testing.h"
+#include "support/scripted_error_prompt.h"
 #include "tables/workspace.h"
 
 namespace {
 
-using rz::tables::FieldDesc;
+using rz::FieldDesc;
 using rz::tables::Workspace;
 
 const std::vector<FieldDesc> kSource = {{"NAME", 'C', 100, 0}, {"ADDR", 'C', 150, 0}, {"CODE", 'N', 10, 0},
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
   char dir[] = "/tmp/dbf_bench_XXXXXX";
   if (!mkdtemp(dir)) return 1;
   if (!rz::platform::testing::set_drives({{'C', dir}}, 'C', "")) return 1;
-  rz::console::ScriptedErrorPrompt prompt;
+  rz::test::ScriptedErrorPrompt prompt;
   {
     Workspace db(prompt);
     db.DBCREATE("SRC", kSource);

@@ -11,21 +11,22 @@
 #include <string>
 #include <vector>
 
-#include "console/error_prompt.h"
+#include "base/runtime_error.h"
 #include "console/screen.h"
-#include "definitions/exedir_refresh.h"
-#include "driver/run.h"
+#include "definitions/application_dir_refresh.h"
+#include "run/run.h"
 #include "platform/fs.h"
 #include "platform/headless/headless_device.h"
 #include "platform/testing.h"
-#include "tables/value.h"
+#include "base/value.h"
+#include "support/scripted_error_prompt.h"
 #include "tables/workspace.h"
 
 namespace {
 
-using rz::tables::Value;
+using rz::Value;
 
-const std::vector<rz::tables::FieldDesc> kFields = {
+const std::vector<rz::FieldDesc> kFields = {
     {"AN_CSOP", 'C', 6, 0}, {"AN_SOR", 'N', 3, 0}, {"AN_SZOV", 'C', 60, 0}, {"AN_ERT", 'N', 12, 2}};
 
 std::string group_name(int g) {
@@ -64,9 +65,9 @@ int main() {
 
   rz::platform::HeadlessDevice device;
   rz::console::Screen screen(device);
-  rz::console::ScriptedErrorPrompt prompt;
+  rz::test::ScriptedErrorPrompt prompt;
   rz::tables::Workspace db(prompt);
-  rz::driver::Run run(screen, prompt, db);
+  rz::run::Run run(screen, prompt, db);
   run.state.CTELEPDIR = "C:\\UTIL";
   db.set_default_dir("\\UTIL");
 

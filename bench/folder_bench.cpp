@@ -43,16 +43,17 @@
 #include <string>
 #include <vector>
 
-#include "console/error_prompt.h"
+#include "base/runtime_error.h"
 #include "console/screen.h"
-#include "conversion/kozterulet_table.h"
+#include "conversion/public_space_types.h"
 #include "discovery/batch_processing.h"
-#include "driver/progress_log.h"
-#include "driver/run.h"
+#include "run/progress_log.h"
+#include "run/run.h"
 #include "platform/console_device.h"
 #include "platform/fs.h"
 #include "platform/headless/headless_device.h"
 #include "platform/testing.h"
+#include "support/scripted_error_prompt.h"
 #include "tables/workspace.h"
 
 namespace {
@@ -208,9 +209,9 @@ struct Round {
 template <class Keys>
 std::vector<Round> run_rounds(const Options& o, const fs::path& work, rz::console::Screen& screen,
                               Keys& keys, std::uint32_t& customers, std::uint32_t& partners) {
-  rz::console::ScriptedErrorPrompt errors;
+  rz::test::ScriptedErrorPrompt errors;
   rz::tables::Workspace db(errors);
-  rz::driver::Run run(screen, errors, db);
+  rz::run::Run run(screen, errors, db);
   rz::conversion::FKOZTERULETEK(run.state);
   screen.SETMODE(25, 80);
   screen.SCROLL();
@@ -229,14 +230,14 @@ std::vector<Round> run_rounds(const Options& o, const fs::path& work, rz::consol
     partners = record_count(db, folder + "\\I_PARTN.DBF");
     keys.push_key('I');
 
-    rz::driver::create_log(run, "C:\\RIREZODO\\BENCH.LOG");
+    rz::run::create_log(run, "C:\\RIREZODO\\BENCH.LOG");
     const auto start = std::chrono::steady_clock::now();
     const double cpu_start = usage_now().cpu_s;
     const bool prepared = rz::discovery::FKONVERTAL(run, "BENCH.BAT", "C:\\TQEXE");
     const double cpu = usage_now().cpu_s - cpu_start;
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    rz::driver::close_log(run);
+    rz::run::close_log(run);
 
     if (!prepared)
       throw std::runtime_error("the folder was not prepared (see " +
@@ -309,7 +310,7 @@ int main(int argc, char** argv) {
     }
   } catch (const rz::console::Cancelled&) {
     failure = "cancelled";
-  } catch (const rz::console::ProgramExit& e) {
+  } catch (const rz::ProgramExit& e) {
     failure = "the program ended with code " + std::to_string(e.code);
   } catch (const std::exception& e) {
     failure = e.what();

@@ -11,15 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "console/error_prompt.h"
-#include "tables/keyexpr.h"
-#include "tables/record_context.h"
+#include "base/runtime_error.h"
+#include "support/scripted_error_prompt.h"
+#include "tables/keyexpr/keyexpr.h"
+#include "tables/dbf/record_context.h"
 
 namespace {
 
 using rz::tables::FieldInfo;
 using rz::tables::RecordContext;
-using rz::tables::Value;
+using rz::Value;
 
 // Records of S_VENEV C(40) and S_VEVOS N(4); the current one is chosen by
 // the loop.
@@ -63,7 +64,7 @@ class Table final : public RecordContext {
 };
 
 void run(const char* text, Table& table, int rounds) {
-  rz::console::ScriptedErrorPrompt prompt;
+  rz::test::ScriptedErrorPrompt prompt;
   auto expr = rz::tables::KeyExpr::compile(text);
   if (!expr) {
     std::fprintf(stderr, "does not compile: %s\n", text);

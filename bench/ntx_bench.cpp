@@ -20,10 +20,11 @@
 #include <string>
 #include <vector>
 
-#include "console/error_prompt.h"
-#include "tables/ntx.h"
-#include "tables/ntx_check.h"
-#include "tables/value.h"
+#include "base/runtime_error.h"
+#include "support/scripted_error_prompt.h"
+#include "tables/ntx/ntx.h"
+#include "tables/ntx/ntx_check.h"
+#include "base/value.h"
 #include "tables/workspace.h"
 
 namespace {
@@ -51,7 +52,7 @@ std::vector<std::string> random_keys(std::size_t n, unsigned seed) {
 }
 
 std::unique_ptr<rz::tables::NtxIndex> new_index(const std::string& name,
-                                                rz::console::ErrorPrompt& prompt) {
+                                                rz::ErrorPrompt& prompt) {
   rz::tables::NtxCreateOptions options;
   options.key_text = "S_VEVONEV";
   options.key = rz::tables::KeyFormat{rz::tables::KeyType::character, kKeyLength, 0, false};
@@ -101,7 +102,7 @@ SqliteTime sqlite_create_index(const std::vector<std::string>& keys) {
 
 // A table of one character field holding the keys, record n holding key n.
 void write_key_table(const std::string& path, const std::vector<std::string>& keys,
-                     rz::console::ErrorPrompt& prompt) {
+                     rz::ErrorPrompt& prompt) {
   rz::tables::Workspace db(prompt);
   if (!db.DBCREATE(path, {{"S_VEVONEV", 'C', kKeyLength, 0}}) ||
       !db.DBUSEAREA(true, path, "KEYS", false, false)) {
@@ -110,7 +111,7 @@ void write_key_table(const std::string& path, const std::vector<std::string>& ke
   }
   for (const std::string& k : keys) {
     db.DBAPPEND();
-    db.FIELDPUT("S_VEVONEV", rz::tables::Value::Text(k));
+    db.FIELDPUT("S_VEVONEV", rz::Value::Text(k));
   }
   db.DBCLOSEALL();
 }
@@ -140,7 +141,7 @@ int main(int argc, char** argv) {
     else n = std::strtoul(argv[i], nullptr, 10);
   }
   std::filesystem::create_directories(kHostDir);
-  rz::console::ScriptedErrorPrompt prompt;
+  rz::test::ScriptedErrorPrompt prompt;
   const auto keys = random_keys(n, 1);
 
   // 1. Bottom-up build over n keys.

@@ -8,14 +8,15 @@
 #include <filesystem>
 #include <string>
 
-#include "console/error_prompt.h"
+#include "base/runtime_error.h"
 #include "console/screen.h"
 #include "discovery/batch_paths.h"
-#include "driver/hu852.h"
-#include "driver/progress_log.h"
+#include "run/log_code_page.h"
+#include "run/progress_log.h"
 #include "platform/fs.h"
 #include "platform/headless/headless_device.h"
 #include "platform/testing.h"
+#include "support/scripted_error_prompt.h"
 #include "tables/workspace.h"
 
 namespace {
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
   {
     std::size_t sum = 0;
     const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < lines; ++i) sum += static_cast<unsigned char>(rz::driver::HU852(line)[33]);
+    for (int i = 0; i < lines; ++i) sum += static_cast<unsigned char>(rz::run::HU852(line)[33]);
     const double s = seconds_since(t0);
     std::printf("HU852: %d lines of %zu bytes in %.3f s (%.1f MB/s) [%zu]\n", lines, line.size(), s,
                 static_cast<double>(lines) * static_cast<double>(line.size()) / s / 1e6, sum);
@@ -54,14 +55,14 @@ int main(int argc, char** argv) {
     }
     rz::platform::HeadlessDevice device;
     rz::console::Screen screen(device);
-    rz::console::ScriptedErrorPrompt errors;
+    rz::test::ScriptedErrorPrompt errors;
     rz::tables::Workspace db(errors);
-    rz::driver::Run run(screen, errors, db);
-    rz::driver::create_log(run, "C:\\BENCH.LOG");
+    rz::run::Run run(screen, errors, db);
+    rz::run::create_log(run, "C:\\BENCH.LOG");
     const auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < lines; ++i) run.FTCMOZI(line);
     const double s = seconds_since(t0);
-    rz::driver::close_log(run);
+    rz::run::close_log(run);
     std::printf("FTCMOZI: %d lines in %.3f s (%.1f us/line), log %ju bytes\n", lines, s,
                 s * 1e6 / lines, static_cast<std::uintmax_t>(std::filesystem::file_size(base / "c" / "BENCH.LOG")));
     rz::platform::testing::reset_drives();

@@ -12,8 +12,8 @@
 #include "console/screen.h"
 #include "conversion/address_splitter.h"
 #include "conversion/hungarian_text.h"
-#include "conversion/kozterulet_table.h"
-#include "driver/run_state.h"
+#include "conversion/public_space_types.h"
+#include "run/run_state.h"
 #include "platform/headless/headless_device.h"
 
 namespace {
@@ -55,7 +55,7 @@ std::vector<std::string> make_addresses(std::size_t count, bool worst) {
 void run(const char* label, const std::vector<std::string>& addresses) {
   rz::platform::HeadlessDevice device;
   rz::console::Screen screen(device);
-  rz::driver::RunState state;
+  rz::run::RunState state;
   rz::conversion::FKOZTERULETEK(state);
   rz::conversion::AddressSplitter splitter(screen, state);
   std::size_t typed = 0;

@@ -18,8 +18,9 @@ endif()
 include(GoogleTest)
 
 file(GLOB RZ_TEST_SUPPORT CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/support/*.cpp)
+list(FILTER RZ_TEST_SUPPORT EXCLUDE REGEX "/scripted_error_prompt\\.cpp$")
 add_library(rztestsupport STATIC ${RZ_TEST_SUPPORT} ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
-target_link_libraries(rztestsupport PUBLIC rzcore ${RZ_GTEST_LIBS})
+target_link_libraries(rztestsupport PUBLIC rz_driver rz_test_doubles ${RZ_GTEST_LIBS})
 target_include_directories(rztestsupport PUBLIC ${PROJECT_SOURCE_DIR}/tests)
 target_compile_definitions(rztestsupport PUBLIC
   RZ_SOURCE_DIR="${PROJECT_SOURCE_DIR}" RZ_BINARY_DIR="${CMAKE_BINARY_DIR}")
@@ -28,7 +29,7 @@ file(GLOB RZ_TEST_HELPERS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/helpers/
 foreach(src ${RZ_TEST_HELPERS})
   get_filename_component(name ${src} NAME_WE)
   add_executable(${name} ${src})
-  target_link_libraries(${name} PRIVATE rzcore)
+  target_link_libraries(${name} PRIVATE rz_driver rz_test_doubles)
 endforeach()
 
 file(GLOB_RECURSE RZ_TEST_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*_test.cpp)

@@ -10,17 +10,18 @@
 #include <string>
 #include <string_view>
 
-#include "console/error_prompt.h"
+#include "base/runtime_error.h"
 #include "platform/fs.h"
 #include "platform/testing.h"
+#include "support/scripted_error_prompt.h"
 #include "tables/work_area.h"
 #include "tables/workspace.h"
 
 namespace {
 
-using rz::console::ProgramExit;
-using rz::console::ScriptedErrorPrompt;
-using rz::tables::Value;
+using rz::ProgramExit;
+using rz::test::ScriptedErrorPrompt;
+using rz::Value;
 using rz::tables::Workspace;
 
 constexpr const char* kTable = "C:\\FUZZ.DBF";

@@ -9,15 +9,16 @@
 #include <string_view>
 #include <vector>
 
-#include "console/error_prompt.h"
-#include "tables/keyexpr.h"
-#include "tables/record_context.h"
+#include "base/runtime_error.h"
+#include "support/scripted_error_prompt.h"
+#include "tables/keyexpr/keyexpr.h"
+#include "tables/dbf/record_context.h"
 
 namespace {
 
 using rz::tables::FieldInfo;
 using rz::tables::RecordContext;
-using rz::tables::Value;
+using rz::Value;
 
 bool same_name(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -72,23 +73,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   auto expr = rz::tables::KeyExpr::compile(text);
   if (!expr) {
-    rz::console::ScriptedErrorPrompt prompt;
+    rz::test::ScriptedErrorPrompt prompt;
     try {
       rz::tables::KeyExpr::compile_reported(text, prompt);
       std::abort();  // a text that does not compile must not compile on request either
-    } catch (const rz::console::ProgramExit&) {
+    } catch (const rz::ProgramExit&) {
     }
     if (prompt.asked.size() != 1 || prompt.asked[0].number != rz::tables::kErrSyntax) std::abort();
     return 0;
   }
-  rz::console::ScriptedErrorPrompt prompt;
-  prompt.answers = {rz::console::Choice::default_};  // taken by errors that offer it
+  rz::test::ScriptedErrorPrompt prompt;
+  prompt.answers = {rz::Choice::default_};  // taken by errors that offer it
   Value out;
   for (int round = 0; round < 2; ++round) {  // again on the reused value and caches
     try {
       expr->evaluate(customer, prompt, out);
       if (out.is_text() && out.text.size() > rz::tables::kMaxTextLength) std::abort();
-    } catch (const rz::console::ProgramExit&) {
+    } catch (const rz::ProgramExit&) {
     }
   }
   return 0;

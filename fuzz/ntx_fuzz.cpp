@@ -1,7 +1,7 @@
 // Opens an index made of arbitrary bytes and works on it: walks it both
 // ways, seeks, adds and removes a few keys, and runs the checker. Every
 // malformed file must end in the prompt's corruption or read-error path
-// (console::ProgramExit here), never in a crash, a hang or a read outside
+// (rz::ProgramExit here), never in a crash, a hang or a read outside
 // the data.
 #include <cstddef>
 #include <cstdint>
@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "console/error_prompt.h"
-#include "tables/ntx.h"
-#include "tables/ntx_check.h"
+#include "base/runtime_error.h"
+#include "tables/ntx/ntx.h"
+#include "tables/ntx/ntx_check.h"
 
 namespace {
 
@@ -48,11 +48,11 @@ class InputFile final : public rz::platform::File {
 };
 
 // Only the two errors a malformed file may give.
-class StrictPrompt final : public rz::console::ErrorPrompt {
+class StrictPrompt final : public rz::ErrorPrompt {
  public:
-  rz::console::Choice ask(const rz::console::RuntimeError& e) override {
+  rz::Choice ask(const rz::RuntimeError& e) override {
     if (e.number != 1012 && e.number != 1010) __builtin_trap();
-    throw rz::console::ProgramExit{1};
+    throw rz::ProgramExit{1};
   }
 };
 
@@ -81,7 +81,7 @@ void work(const std::string& bytes, rz::platform::Share share) {
     ix->locate(probe, 7);
     ix->remove(probe, 7);
     ix->close();
-  } catch (const rz::console::ProgramExit&) {
+  } catch (const rz::ProgramExit&) {
   }
 }
 

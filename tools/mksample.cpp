@@ -27,26 +27,26 @@
 #include <string_view>
 #include <vector>
 
-#include "console/error_prompt.h"
+#include "base/runtime_error.h"
 #include "conversion/hungarian_text.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
-#include "tables/value.h"
+#include "base/value.h"
 #include "tables/workspace.h"
 
 namespace {
 
-using rz::tables::FieldDesc;
-using rz::tables::Value;
+using rz::FieldDesc;
+using rz::Value;
 
 // Table failures end the tool with the error text.
-class FailingPrompt final : public rz::console::ErrorPrompt {
+class FailingPrompt final : public rz::ErrorPrompt {
  public:
-  rz::console::Choice ask(const rz::console::RuntimeError& error) override {
+  rz::Choice ask(const rz::RuntimeError& error) override {
     std::fprintf(stderr, "mksample: %s", error.text().c_str());
     if (error.os_error) std::fprintf(stderr, " (DOS Error %d)", error.os_error);
     std::fprintf(stderr, "\n");
-    throw rz::console::ProgramExit{1};
+    throw rz::ProgramExit{1};
   }
 };
 
@@ -193,7 +193,7 @@ class Writer {
     std::fprintf(stderr, "mksample: %s", what.c_str());
     if (error) std::fprintf(stderr, " (error %d)", error);
     std::fprintf(stderr, "\n");
-    throw rz::console::ProgramExit{1};
+    throw rz::ProgramExit{1};
   }
 
  private:
@@ -420,7 +420,7 @@ int main(int argc, char** argv) {
     w.dir("C:\\ORTEX\\CEG3");
     customers(w, "C:\\ORTEX\\CEG3", customers_count / 4 + 2, r);
     invoices(w, "C:\\ORTEX\\CEG3", 2, 0, r);
-  } catch (const rz::console::ProgramExit& e) {
+  } catch (const rz::ProgramExit& e) {
     ws.DBCLOSEALL();
     return e.code;
   }

@@ -12,21 +12,21 @@
 #include <cstdio>
 #include <string>
 
-#include "console/error_prompt.h"
+#include "base/runtime_error.h"
 #include "platform/fs.h"
-#include "tables/ntx_check.h"
-#include "tables/ntx_format.h"
+#include "tables/ntx/ntx_check.h"
+#include "tables/ntx/ntx_format.h"
 #include "tables/ntx_table_check.h"
 #include "tables/workspace.h"
 
 namespace {
 
 // A table failure ends the tool with its text.
-class FailingPrompt final : public rz::console::ErrorPrompt {
+class FailingPrompt final : public rz::ErrorPrompt {
  public:
-  rz::console::Choice ask(const rz::console::RuntimeError& error) override {
+  rz::Choice ask(const rz::RuntimeError& error) override {
     std::fprintf(stderr, "ntxcheck: %s\n", error.text().c_str());
-    throw rz::console::ProgramExit{2};
+    throw rz::ProgramExit{2};
   }
 };
 
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
   }
   try {
     return check(argv[1], argc == 3 ? argv[2] : "");
-  } catch (const rz::console::ProgramExit& e) {
+  } catch (const rz::ProgramExit& e) {
     return e.code;
   }
 }

@@ -283,7 +283,7 @@ void Get::apply_key(int k) {
 
 // ---- the prompt ------------------------------------------------------------------
 
-Get __GET(Screen& screen, Binding binding, std::string name, std::string_view picture,
+Get make_get(Screen& screen, Binding binding, std::string name, std::string_view picture,
           std::function<bool()> valid) {
   return Get(screen, std::move(binding), std::move(name), picture, std::move(valid));
 }

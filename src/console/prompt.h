@@ -4,7 +4,7 @@
 //
 //   GETLIST.clear();
 //   screen.SETPOS(screen.ROW(), screen.COL() + 1);
-//   GETLIST.push_back(__GET(screen, Binding::to(answer), "cValasz", "!", valid));
+//   GETLIST.push_back(make_get(screen, Binding::to(answer), "cValasz", "!", valid));
 //   GETLIST.back().DISPLAY();
 //   READMODAL(screen, GETLIST);
 //   GETLIST.clear();
@@ -102,7 +102,7 @@ class Get {
 using GetList = std::vector<Get>;
 
 // Creates a field at the cursor (the system's name for the constructor).
-Get __GET(Screen& screen, Binding binding, std::string name, std::string_view picture,
+Get make_get(Screen& screen, Binding binding, std::string name, std::string_view picture,
           std::function<bool()> valid);
 // Runs the prompt over the fields; true if a variable was assigned. The
 // cursor ends at (23, 0). Throws Cancelled from the key wait.

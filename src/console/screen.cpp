@@ -1,3 +1,4 @@
+#include "base/call_chain.h"
 #include "console/screen.h"
 
 #include <algorithm>
@@ -6,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "console/error_prompt.h"
+#include "base/runtime_error.h"
 
 namespace rz::console {
 

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "console/error_prompt.h"
+#include "base/call_chain.h"
+#include "base/runtime_error.h"
 #include "console/screen.h"
+#include "console/screen_error_prompt.h"
 
 namespace rz::console {
 

@@ -2,11 +2,11 @@
 
 #include "console/screen.h"
 #include "conversion/address_splitter.h"
-#include "conversion/trim.h"
-#include "driver/run.h"
+#include "base/text_rules.h"
+#include "run/run.h"
 #include "platform/code_page_852.h"
 #include "platform/fs.h"
-#include "tables/number_format.h"
+#include "base/number_format.h"
 #include "tables/workspace.h"
 
 namespace rz::conversion {
@@ -30,8 +30,8 @@ std::string code_field(const PartnerFields& fields) {
 // A field of the current record as stored, without surrounding blanks.
 std::string stored_text(tables::Workspace& db, const std::string& field) {
   if (db.FIELDPOS(field) == 0) return {};
-  const tables::Value v = db.FIELDGET(field);
-  if (v.is_number()) return std::string(ALLTRIM(tables::format_number(v.number, v.width, v.decimals)));
+  const Value v = db.FIELDGET(field);
+  if (v.is_number()) return std::string(ALLTRIM(format_number(v.number, v.width, v.decimals)));
   return std::string(ALLTRIM(v.text));
 }
 
@@ -58,9 +58,9 @@ std::string current_folder() {
   return std::string(1, drive) + ":\\" + platform::current_dir(drive);
 }
 
-PartWidths part_widths(driver::Run& run, const PartnerFields& fields) {
+PartWidths part_widths(run::Run& run, const PartnerFields& fields) {
   PartWidths w;
-  for (const tables::FieldDesc& f : run.db.DBSTRUCT()) {
+  for (const FieldDesc& f : run.db.DBSTRUCT()) {
     const std::string name = upper_ascii(f.name);
     const auto length = static_cast<std::size_t>(f.length);
     if (name == fields.prefix + "KTNEV") w.name = length;
@@ -85,7 +85,7 @@ std::string review_reasons(std::string_view address, const AddressParts& stored,
   return reasons;
 }
 
-void note_for_review(driver::Run& run, std::string_view table, const PartnerFields& fields,
+void note_for_review(run::Run& run, std::string_view table, const PartnerFields& fields,
                      std::string_view address, const AddressParts& stored,
                      const AddressParts& split, const PartWidths& widths) {
   tables::Workspace& db = run.db;
@@ -98,9 +98,9 @@ void note_for_review(driver::Run& run, std::string_view table, const PartnerFiel
        std::string(ALLTRIM(stored.type)), std::string(ALLTRIM(stored.house)), std::move(reasons)});
 }
 
-void review_split_table(driver::Run& run, std::string_view table, const PartnerFields& fields) {
+void review_split_table(run::Run& run, std::string_view table, const PartnerFields& fields) {
   tables::Workspace& db = run.db;
-  driver::RunState& st = run.state;
+  run::RunState& st = run.state;
   const PartWidths widths = part_widths(run, fields);
   AddressSplitter splitter(run.screen, st);
   db.DBGOTOP();
@@ -121,13 +121,13 @@ void review_split_table(driver::Run& run, std::string_view table, const PartnerF
   run.screen.DEVPOS(kEchoRow, 0);
 }
 
-std::string review_report_csv(const std::vector<driver::ReviewRow>& rows, int* replaced) {
+std::string review_report_csv(const std::vector<run::ReviewRow>& rows, int* replaced) {
   std::string out = "\xEF\xBB\xBF";
   out += "Mappa;Tábla;Rekord;Kód;Eredeti cím;Közterület neve;Jellege;Házszám;Ok\r\n";
   auto text = [replaced](const std::string& cp852) {
     return csv_field(platform::cp852_to_utf8(cp852, replaced));
   };
-  for (const driver::ReviewRow& r : rows) {
+  for (const run::ReviewRow& r : rows) {
     out += text(r.folder) + ";" + text(r.table) + ";" + std::to_string(r.record) + ";" +
            text(r.code) + ";" + text(r.address) + ";" + text(r.name) + ";" + text(r.type) + ";" +
            text(r.house) + ";" + csv_field(r.reasons) + "\r\n";

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "conversion/partner_table.h"
-#include "driver/run_summary.h"
+#include "run/run_summary.h"
 
 namespace rz::driver {
 struct Run;
@@ -26,7 +26,7 @@ std::string current_folder();
 struct PartWidths {
   std::size_t name = 0, type = 0, house = 0;
 };
-PartWidths part_widths(driver::Run& run, const PartnerFields& fields);
+PartWidths part_widths(run::Run& run, const PartnerFields& fields);
 
 // The three parts of an address: as split, or as stored in the table.
 struct AddressParts {
@@ -42,16 +42,16 @@ std::string review_reasons(std::string_view address, const AddressParts& stored,
 // Judges the current record of the table open in the current area and adds
 // a row to the run's review list when it needs a look. Deleted records are
 // passed over.
-void note_for_review(driver::Run& run, std::string_view table, const PartnerFields& fields,
+void note_for_review(run::Run& run, std::string_view table, const PartnerFields& fields,
                      std::string_view address, const AddressParts& stored,
                      const AddressParts& split, const PartWidths& widths);
 
 // Judges every record of an already split table (open in the current area)
 // from its address field and stored parts.
-void review_split_table(driver::Run& run, std::string_view table, const PartnerFields& fields);
+void review_split_table(run::Run& run, std::string_view table, const PartnerFields& fields);
 
 // The report file's contents. `replaced` is increased by the number of
 // bytes that have no character (written as U+FFFD).
-std::string review_report_csv(const std::vector<driver::ReviewRow>& rows, int* replaced);
+std::string review_report_csv(const std::vector<run::ReviewRow>& rows, int* replaced);
 
 }  // namespace rz::conversion

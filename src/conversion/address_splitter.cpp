@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "console/screen.h"
-#include "conversion/trim.h"
-#include "driver/run.h"
-#include "driver/run_state.h"
+#include "base/text_rules.h"
+#include "run/run.h"
+#include "run/run_state.h"
 
 namespace rz::conversion {
 namespace {
@@ -31,7 +31,7 @@ void echo_at(console::Screen& screen, int col, std::string_view text, std::strin
 
 }  // namespace
 
-AddressSplitter::AddressSplitter(console::Screen& screen, driver::RunState& state)
+AddressSplitter::AddressSplitter(console::Screen& screen, run::RunState& state)
     : screen_(screen), state_(state) {
   entries_.reserve(state.AKTJELLEG.size());
   for (const std::string& text : state.AKTJELLEG) {
@@ -89,7 +89,7 @@ const std::string& AddressSplitter::FBONT(std::string_view address) {
   return state_.CUTCANEVE;
 }
 
-std::string FBONT(driver::Run& run, std::string_view address) {
+std::string FBONT(run::Run& run, std::string_view address) {
   AddressSplitter splitter(run.screen, run.state);
   return splitter.FBONT(address);
 }

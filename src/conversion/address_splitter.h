@@ -11,7 +11,7 @@
 namespace rz::console {
 class Screen;
 }
-namespace rz::driver {
+namespace rz::run {
 struct Run;
 struct RunState;
 }
@@ -25,7 +25,7 @@ class AddressSplitter {
  public:
   // Takes the built table from state.AKTJELLEG and splits its entries once.
   // REQUIRES: AKTJELLEG is built and stays unchanged while this object lives.
-  AddressSplitter(console::Screen& screen, driver::RunState& state);
+  AddressSplitter(console::Screen& screen, run::RunState& state);
   AddressSplitter(const AddressSplitter&) = delete;
   AddressSplitter& operator=(const AddressSplitter&) = delete;
 
@@ -48,12 +48,12 @@ class AddressSplitter {
   };
 
   console::Screen& screen_;
-  driver::RunState& state_;
+  run::RunState& state_;
   std::vector<Entry> entries_;
 };
 
 // FBONT with the table split for this one call (callers that split many
 // addresses keep an AddressSplitter instead).
-std::string FBONT(driver::Run& run, std::string_view address);
+std::string FBONT(run::Run& run, std::string_view address);
 
 }  // namespace rz::conversion

@@ -1,22 +1,22 @@
+#include "base/call_chain.h"
 #include "conversion/invoice_marking.h"
 
 #include <string>
 #include <string_view>
 
-#include "console/error_prompt.h"
+#include "base/runtime_error.h"
 #include "console/prompt.h"
 #include "console/screen.h"
 #include "console/window.h"
+#include "base/number_format.h"
+#include "base/text_rules.h"
 #include "conversion/address_report.h"
-#include "conversion/trim.h"
-#include "driver/run.h"
-#include "tables/number_format.h"
+#include "run/run.h"
 #include "tables/workspace.h"
 
 namespace rz::conversion {
 namespace {
 
-using tables::Value;
 using tables::Workspace;
 
 constexpr std::string_view kMark = "* ";
@@ -26,7 +26,7 @@ constexpr std::string_view kQuestion =
     "Sz\xA0ml\xA0z\xA0si \x82rintetts\x82g ellen\x8Brz\x82se ... Mehet? (I/N)";
 
 // The question window; true when the answer is "I" (not left with Esc).
-bool ask(driver::Run& run) {
+bool ask(run::Run& run) {
   console::Screen& screen = run.screen;
   std::string answer = " ";
   console::Windows windows(screen, run.state.AWINDOWS, run.state.M_ABLAK, run.state.M_ATTR);
@@ -35,7 +35,7 @@ bool ask(driver::Run& run) {
   screen.DEVOUT(kQuestion);
   screen.SETPOS(screen.ROW(), screen.COL() + 1);
   console::GetList list;
-  list.push_back(console::__GET(screen, console::Binding::to(answer), "K", "!",
+  list.push_back(console::make_get(screen, console::Binding::to(answer), "K", "!",
                                 [&answer] { return answer == "I" || answer == "N"; }));
   list.back().DISPLAY();
   console::READMODAL(screen, list);
@@ -70,11 +70,11 @@ int mark_customers(Workspace& db) {
 }  // namespace
 
 std::string invoice_seek_key(double customer_code) {
-  return "K" + tables::format_number(customer_code, 4, 0);
+  return "K" + format_number(customer_code, 4, 0);
 }
 
-void FERINTETTSEG(driver::Run& run) {
-  console::CallFrame frame("FERINTETTSEG");
+void FERINTETTSEG(run::Run& run) {
+  CallFrame frame("FERINTETTSEG");
   Workspace& db = run.db;
   int count = 0;
   const auto not_marked = [&run](const std::string& reason) {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace rz::driver {
+namespace rz::run {
 struct Run;
 }
 
@@ -18,6 +18,6 @@ std::string invoice_seek_key(double customer_code);
 // Asks whether to mark, marks, closes every table, reports the count.
 // REQUIRES: the data folder is current and the default table directory, and
 // I_TVEVO is open exclusively under the alias "tvevo".
-void FERINTETTSEG(driver::Run& run);
+void FERINTETTSEG(run::Run& run);
 
 }  // namespace rz::conversion

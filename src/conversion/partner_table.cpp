@@ -1,3 +1,4 @@
+#include "base/call_chain.h"
 #include "conversion/partner_table.h"
 
 #include <algorithm>
@@ -5,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "console/error_prompt.h"
+#include "base/runtime_error.h"
 #include "console/screen.h"
 #include "conversion/address_report.h"
 #include "conversion/address_splitter.h"
-#include "conversion/trim.h"
-#include "driver/run.h"
+#include "base/text_rules.h"
+#include "run/run.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
-#include "tables/keyexpr.h"
+#include "tables/keyexpr/keyexpr.h"
 #include "tables/workspace.h"
 
 // The steps for one table:
@@ -34,7 +35,6 @@
 namespace rz::conversion {
 namespace {
 
-using tables::Value;
 using tables::Workspace;
 
 constexpr const char* kTempAlias = "tvevo";
@@ -73,7 +73,7 @@ bool open_exclusive(Workspace& db, std::string_view file, bool read_only = false
 
 // Notes a table (or index file) of the current data folder that the run
 // leaves as it was.
-void left_alone(driver::Run& run, std::string_view file, const std::string& reason) {
+void left_alone(run::Run& run, std::string_view file, const std::string& reason) {
   std::string path = current_folder();
   if (path.back() != '\\') path += '\\';
   run.summary.tables_left.push_back({path + std::string(file), reason});
@@ -123,7 +123,7 @@ bool key_is_empty_on_blank_record(Workspace& db, const std::string& key) {
 
 // Reads the key of every listed index file while the old table is open.
 // False (with a progress line) when one cannot be opened.
-bool plan_indexes(driver::Run& run, std::string_view table,
+bool plan_indexes(run::Run& run, std::string_view table,
                   const std::vector<platform::DirEntry>& listed, std::vector<IndexPlan>& plans) {
   Workspace& db = run.db;
   for (const platform::DirEntry& entry : listed) {
@@ -203,10 +203,10 @@ void clear_echo_row(console::Screen& screen) {
 
 // Splits the address of every record of the table open in the current area
 // and notes the records that need a look in the review list under `table`.
-void split_addresses(driver::Run& run, std::string_view table, const PartnerFields& fields) {
+void split_addresses(run::Run& run, std::string_view table, const PartnerFields& fields) {
   Workspace& db = run.db;
   console::Screen& screen = run.screen;
-  driver::RunState& st = run.state;
+  run::RunState& st = run.state;
   const std::string ktnev = fields.prefix + "KTNEV";
   const std::string ktjel = fields.prefix + "KTJEL";
   const std::string hazsz = fields.prefix + "HAZSZ";
@@ -234,7 +234,7 @@ void split_addresses(driver::Run& run, std::string_view table, const PartnerFiel
 // Writes "tvevo.dbf" with the extended structure and the visible records of
 // the table, splits their addresses there, and checks what reached the
 // disk. False when anything failed.
-bool write_extended_copy(driver::Run& run, std::string_view table, std::uint32_t visible,
+bool write_extended_copy(run::Run& run, std::string_view table, std::uint32_t visible,
                          const PartnerFields& fields) {
   Workspace& db = run.db;
   const std::string ktnev = fields.prefix + "KTNEV";
@@ -255,7 +255,7 @@ bool write_extended_copy(driver::Run& run, std::string_view table, std::uint32_t
 
 // Writes the new index files beside the old ones, over the converted table
 // open as "tvevo". False when one could not be made.
-bool stage_indexes(driver::Run& run, std::string_view table, const std::vector<IndexPlan>& plans,
+bool stage_indexes(run::Run& run, std::string_view table, const std::vector<IndexPlan>& plans,
                    Staged& staged) {
   Workspace& db = run.db;
   for (std::size_t i = 0; i < plans.size(); ++i) {
@@ -285,10 +285,10 @@ bool stage_indexes(driver::Run& run, std::string_view table, const std::vector<I
 // Adds the missing fields, splits the addresses and re-creates the index
 // files: all of it is written beside the table first and put in place only
 // when complete. Leaves no table open.
-void extend(driver::Run& run, std::string_view table, const PartnerFields& fields,
+void extend(run::Run& run, std::string_view table, const PartnerFields& fields,
             const std::vector<platform::DirEntry>& listed) {
   Workspace& db = run.db;
-  driver::RunState& st = run.state;
+  run::RunState& st = run.state;
   const std::string name(table);
 
   std::vector<IndexPlan> plans;
@@ -302,9 +302,9 @@ void extend(driver::Run& run, std::string_view table, const PartnerFields& field
 
   run.FTCMOZI(name + ".DBF strukt\xA3ra b\x8Bv\xA1t\x82se " +
               std::to_string(st.AVEVOSTRUBOVITES.size()) + " darab mez\x8Bvel ...");
-  for (const tables::FieldDesc& added : st.AVEVOSTRUBOVITES) {
+  for (const FieldDesc& added : st.AVEVOSTRUBOVITES) {
     bool present = false;
-    for (const tables::FieldDesc& f : st.AVEVOSTRU) {
+    for (const FieldDesc& f : st.AVEVOSTRU) {
       if (upper_ascii(f.name) == upper_ascii(added.name)) present = true;
     }
     if (!present) st.AVEVOSTRU.push_back(added);
@@ -353,7 +353,7 @@ void extend(driver::Run& run, std::string_view table, const PartnerFields& field
 // A table that has the new fields, all empty: the addresses are split in a
 // copy of the file (deleted records and record numbers as they are, so the
 // index files stay valid), which then takes the table's place.
-void split_in_copy(driver::Run& run, std::string_view table, const PartnerFields& fields) {
+void split_in_copy(run::Run& run, std::string_view table, const PartnerFields& fields) {
   Workspace& db = run.db;
   const std::string name(table);
   Staged staged(db, 0);
@@ -384,13 +384,13 @@ PartnerFields partner_fields(std::string_view table) {
   return {"R_", "R_UTCAN"};
 }
 
-bool FVEVOPARTNSTRUK(driver::Run& run, std::string_view table) {
-  console::CallFrame frame("FVEVOPARTNSTRUK");
+bool FVEVOPARTNSTRUK(run::Run& run, std::string_view table) {
+  CallFrame frame("FVEVOPARTNSTRUK");
   Workspace& db = run.db;
-  driver::RunState& st = run.state;
+  run::RunState& st = run.state;
   const std::string name(table);
   const PartnerFields fields = partner_fields(table);
-  for (tables::FieldDesc& f : st.AVEVOSTRUBOVITES) f.name = fields.prefix + f.name.substr(2);
+  for (FieldDesc& f : st.AVEVOSTRUBOVITES) f.name = fields.prefix + f.name.substr(2);
   const std::string ktnev = fields.prefix + "KTNEV";
 
   if (!open_exclusive(db, table)) {
@@ -405,7 +405,7 @@ bool FVEVOPARTNSTRUK(driver::Run& run, std::string_view table) {
 
   // Only tables of plain fields are rewritten: a memo or binary field would
   // lose its companion file's contents in the copy.
-  for (const tables::FieldDesc& f : st.AVEVOSTRU) {
+  for (const FieldDesc& f : st.AVEVOSTRU) {
     if (f.type != 'C' && f.type != 'N' && f.type != 'D' && f.type != 'L') {
       db.DBCLOSEAREA();
       left_alone(run, table, f.name + " mez\x8Bje nem kezelhet\x8B");

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace rz::driver {
+namespace rz::run {
 struct Run;
 }
 
@@ -26,6 +26,6 @@ PartnerFields partner_fields(std::string_view table);
 // progress line and left as it was. Always true.
 // REQUIRES: the data folder is the current and the default table directory,
 // AKTJELLEG is built, and no area holds the alias "tvevo".
-bool FVEVOPARTNSTRUK(driver::Run& run, std::string_view table);
+bool FVEVOPARTNSTRUK(run::Run& run, std::string_view table);
 
 }  // namespace rz::conversion

@@ -3,12 +3,12 @@
 #include <memory>
 #include <string>
 
-#include "console/error_prompt.h"
+#include "base/runtime_error.h"
 #include "definitions/group_key.h"
 #include "definitions/start_dir_path.h"
 #include "discovery/location.h"
-#include "tables/keyexpr.h"
-#include "tables/record_context.h"
+#include "tables/keyexpr/keyexpr.h"
+#include "tables/dbf/record_context.h"
 #include "tables/workspace.h"
 
 namespace rz::definitions {
@@ -31,7 +31,7 @@ std::string article(std::string_view name) {
 }
 
 // "Nem tudtam megnyitni (kizárólagosan) az I_ANDEF.DBF fájlt !!?? C:\TQEXE"
-void report_not_opened(driver::Run& run, std::string_view how, std::string_view file,
+void report_not_opened(run::Run& run, std::string_view how, std::string_view file,
                        std::string_view where) {
   std::string line = "Nem tudtam megnyitni ";
   if (!how.empty()) line.append("(").append(how).append(") ");
@@ -66,14 +66,14 @@ struct OpenAreas {
 };
 
 // Evaluates the group key on the current record of an area.
-void group_value(driver::Run& run, const tables::KeyExpr& key, int area, tables::Value& out) {
+void group_value(run::Run& run, const tables::KeyExpr& key, int area, Value& out) {
   run.db.DBSELECTAREA(area);
   key.evaluate(*run.db.context(), run.errors, out);
 }
 
 }  // namespace
 
-bool refresh_definition_table(driver::Run& run, const RefreshEntry& entry) {
+bool refresh_definition_table(run::Run& run, const RefreshEntry& entry) {
   tables::Workspace& db = run.db;
   const std::string app_file(entry.file);
   const std::string source_path = path_in(run.state.CTELEPDIR, std::string(entry.source) + ".DBF");
@@ -120,8 +120,8 @@ bool refresh_definition_table(driver::Run& run, const RefreshEntry& entry) {
   }
 
   // Every run of equal group values in the source replaces that group.
-  tables::Value group;
-  tables::Value value;
+  Value group;
+  Value value;
   for (;;) {
     group_value(run, *group_key, areas.source, group);
 

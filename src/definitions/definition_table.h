@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "definitions/refresh_list.h"
-#include "driver/run.h"
+#include "run/run.h"
 
 namespace rz::definitions {
 
@@ -17,6 +17,6 @@ namespace rz::definitions {
 // REQUIRES: the application directory is the current location and the
 // default directory for tables; no area uses the aliases "DEF" or "AppAlias".
 // True when the table is up to date, false when it was left as it was.
-bool refresh_definition_table(driver::Run& run, const RefreshEntry& entry);
+bool refresh_definition_table(run::Run& run, const RefreshEntry& entry);
 
 }  // namespace rz::definitions

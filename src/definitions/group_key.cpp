@@ -6,8 +6,8 @@ std::string group_key_text(std::string_view index_key) {
   return std::string(index_key.substr(0, index_key.find('+')));
 }
 
-bool group_value_equals(const tables::Value& value, const tables::Value& group) {
-  using Kind = tables::Value::Kind;
+bool group_value_equals(const Value& value, const Value& group) {
+  using Kind = Value::Kind;
   if (value.kind != group.kind) return false;
   switch (value.kind) {
     case Kind::text:

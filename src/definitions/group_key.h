@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "tables/value.h"
+#include "base/value.h"
 
 namespace rz::definitions {
 
@@ -17,6 +17,6 @@ std::string group_key_text(std::string_view index_key);
 // The system's ordinary equality of a record's group value with a group
 // value: a text equals when it begins with the other (every text equals "");
 // numbers, dates and logicals when they are the same; nil only nil.
-bool group_value_equals(const tables::Value& value, const tables::Value& group);
+bool group_value_equals(const Value& value, const Value& group);
 
 }  // namespace rz::definitions

@@ -1,14 +1,15 @@
+#include "base/call_chain.h"
 #include "discovery/batch_processing.h"
 
 #include <string>
 
-#include "console/error_prompt.h"
+#include "base/runtime_error.h"
 #include "conversion/invoice_marking.h"
 #include "conversion/partner_table.h"
 #include "discovery/batch_paths.h"
 #include "discovery/invoicing_question.h"
 #include "discovery/location.h"
-#include "driver/clock_text.h"
+#include "base/clock_text.h"
 #include "platform/fs.h"
 #include "tables/workspace.h"
 
@@ -22,7 +23,7 @@ std::string here() { return std::string(1, platform::current_drive()) + ":" + DI
 // blanks and cut to 15 characters, the date and the size.
 std::string listing_line(const platform::DirEntry& e) {
   std::string name = (e.name + std::string(10, ' ')).substr(0, 15);
-  return name + " " + driver::date_text(e.date) + " " + std::to_string(e.size);
+  return name + " " + date_text(e.date) + " " + std::to_string(e.size);
 }
 
 // A file name in the table layer's default directory (the current directory
@@ -37,7 +38,7 @@ enum class Outcome { done, ended_early };
 
 // Prepares one data folder of a batch file. `answer` is the batch file's
 // previous answer to the empty-table question.
-Outcome prepare_folder(driver::Run& run, const std::string& path, char& completion_drive,
+Outcome prepare_folder(run::Run& run, const std::string& path, char& completion_drive,
                        std::string& answer) {
   tables::Workspace& db = run.db;
   const std::string folder = complete_path(path, completion_drive);
@@ -59,7 +60,7 @@ Outcome prepare_folder(driver::Run& run, const std::string& path, char& completi
   const std::string previous = FLIBCHANGE(run, folder);
   // Every way out from here switches back and leaves no table open.
   struct SwitchBack {
-    driver::Run& run;
+    run::Run& run;
     const std::string& previous;
     ~SwitchBack() { FLIBCHANGE(run, previous); }
   } switch_back{run, previous};
@@ -102,8 +103,8 @@ Outcome prepare_folder(driver::Run& run, const std::string& path, char& completi
 
 }  // namespace
 
-bool FKONVERTAL(driver::Run& run, std::string_view file, std::string_view dir) {
-  console::CallFrame frame("FKONVERTAL");
+bool FKONVERTAL(run::Run& run, std::string_view file, std::string_view dir) {
+  CallFrame frame("FKONVERTAL");
   const std::string path = std::string(dir) + "\\" + std::string(file);
   run.FTCMOZI(path + " parancsf\xA0jl kezel\x82se");
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "driver/run.h"
+#include "run/run.h"
 
 namespace rz::discovery {
 
@@ -15,6 +15,6 @@ namespace rz::discovery {
 // opened, "N" or Esc at the empty-table question); true once every folder
 // was prepared. The location is the one of the call on return, and no table
 // is open.
-bool FKONVERTAL(driver::Run& run, std::string_view file, std::string_view dir);
+bool FKONVERTAL(run::Run& run, std::string_view file, std::string_view dir);
 
 }  // namespace rz::discovery

@@ -1,8 +1,9 @@
+#include "base/call_chain.h"
 #include "discovery/drive_scan.h"
 
 #include <vector>
 
-#include "console/error_prompt.h"
+#include "base/runtime_error.h"
 #include "platform/fs.h"
 
 namespace rz::discovery {
@@ -14,8 +15,8 @@ int DIREX(std::string_view dir) {
   return static_cast<int>(platform::list_dir(path + "*.*", false).size());
 }
 
-std::string FDRIVELISTA(driver::Run& run, std::string_view name) {
-  console::CallFrame frame("FDRIVELISTA");
+std::string FDRIVELISTA(run::Run& run, std::string_view name) {
+  CallFrame frame("FDRIVELISTA");
   std::string result;
   std::string candidates;
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/run.h"
+#include "run/run.h"
 
 namespace rz::discovery {
 
@@ -18,6 +18,6 @@ int DIREX(std::string_view dir);
 // Pauses 0.1 s before each drive (a key pressed meanwhile is used up) and
 // reports both passes as progress lines.
 // REQUIRES: `name` holds no drive, no backslash and no trailing blanks.
-std::string FDRIVELISTA(driver::Run& run, std::string_view name);
+std::string FDRIVELISTA(run::Run& run, std::string_view name);
 
 }  // namespace rz::discovery

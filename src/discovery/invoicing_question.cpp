@@ -5,9 +5,9 @@
 
 namespace rz::discovery {
 
-bool ask_invoicing(driver::Run& run, std::string_view folder, std::string& answer) {
+bool ask_invoicing(run::Run& run, std::string_view folder, std::string& answer) {
   console::Screen& s = run.screen;
-  driver::RunState& st = run.state;
+  run::RunState& st = run.state;
 
   console::Windows windows(s, st.AWINDOWS, st.M_ABLAK, st.M_ATTR);
   windows.PUSH_SCR(10, 12, 13, 72);
@@ -17,7 +17,7 @@ bool ask_invoicing(driver::Run& run, std::string_view folder, std::string& answe
   s.SETPOS(s.ROW(), s.COL() + 1);
 
   console::GetList getlist;
-  getlist.push_back(console::__GET(s, console::Binding::to(answer), "cValasz", "!",
+  getlist.push_back(console::make_get(s, console::Binding::to(answer), "cValasz", "!",
                                    [&answer] { return answer == "I" || answer == "N"; }));
   getlist.back().DISPLAY();
   console::READMODAL(s, getlist);

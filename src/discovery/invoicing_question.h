@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/run.h"
+#include "run/run.h"
 
 namespace rz::discovery {
 
@@ -12,6 +12,6 @@ namespace rz::discovery {
 // to 13, with `answer` (one character) as the field's value, accepted only as
 // "I" or "N". False when left with Esc; `answer` holds the accepted answer
 // otherwise (and is what the next question of the batch file starts with).
-bool ask_invoicing(driver::Run& run, std::string_view folder, std::string& answer);
+bool ask_invoicing(run::Run& run, std::string_view folder, std::string& answer);
 
 }  // namespace rz::discovery

@@ -9,7 +9,7 @@ std::string DIRNAME() {
   return "\\" + platform::current_dir(platform::current_drive());
 }
 
-std::string FLIBCHANGE(driver::Run& run, std::string_view target) {
+std::string FLIBCHANGE(run::Run& run, std::string_view target) {
   const char previous_drive = platform::current_drive();
   const std::string previous = std::string{previous_drive, ':'} + DIRNAME();
 

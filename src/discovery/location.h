@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/run.h"
+#include "run/run.h"
 
 namespace rz::discovery {
 
@@ -17,6 +17,6 @@ std::string DIRNAME();
 // location "D:\DATA\CEG1", a directory "\DATA" on the current drive, or a
 // bare drive "D:" meaning its root). Returns the location current on entry,
 // whatever happened; failures are reported as progress lines only.
-std::string FLIBCHANGE(driver::Run& run, std::string_view target);
+std::string FLIBCHANGE(run::Run& run, std::string_view target);
 
 }  // namespace rz::discovery

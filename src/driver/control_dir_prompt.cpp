@@ -17,9 +17,9 @@ bool valid_control_dir(const std::string& name) {
 
 }  // namespace
 
-bool ask_control_directory(Run& run) {
+bool ask_control_directory(run::Run& run) {
   console::Screen& s = run.screen;
-  RunState& st = run.state;
+  run::RunState& st = run.state;
   st.CCSEREEXEDIR = "TQEXE" + std::string(55, ' ');
 
   console::Windows windows(s, st.AWINDOWS, st.M_ABLAK, st.M_ATTR);
@@ -31,7 +31,7 @@ bool ask_control_directory(Run& run) {
   s.SETPOS(s.ROW(), s.COL() + 1);
 
   console::GetList getlist;
-  getlist.push_back(console::__GET(s, console::Binding::to(st.CCSEREEXEDIR), "cCsereExeDIR",
+  getlist.push_back(console::make_get(s, console::Binding::to(st.CCSEREEXEDIR), "cCsereExeDIR",
                                    "@KS30", [&st] { return valid_control_dir(st.CCSEREEXEDIR); }));
   getlist.back().DISPLAY();
   console::READMODAL(s, getlist);

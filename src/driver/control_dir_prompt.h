@@ -1,7 +1,7 @@
 // The control-directory prompt of the start of the run.
 #pragma once
 
-#include "driver/run.h"
+#include "run/run.h"
 
 namespace rz::driver {
 
@@ -9,6 +9,6 @@ namespace rz::driver {
 // is set to "TQEXE" and 55 blanks, edited through "@KS30" and accepted only
 // when not blank and free of backslashes. False when left with Esc (the
 // variable then holds its value from before). Trailing blanks stay.
-bool ask_control_directory(Run& run);
+bool ask_control_directory(run::Run& run);
 
 }  // namespace rz::driver

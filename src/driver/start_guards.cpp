@@ -41,7 +41,7 @@ bool lock_start_directory(std::unique_ptr<platform::RunLock>& lock, std::string&
   return true;
 }
 
-bool lock_control_directories(Run& run, std::vector<std::unique_ptr<platform::RunLock>>& locks) {
+bool lock_control_directories(run::Run& run, std::vector<std::unique_ptr<platform::RunLock>>& locks) {
   for (const std::string& dir : control_directories(run.state.CCSEREEXEDIR)) {
     platform::RunLockResult taken = platform::lock_for_run(dir);
     if (taken.outcome == platform::LockOutcome::held_elsewhere) {
@@ -68,8 +68,8 @@ std::vector<std::string> missing_definition_sources(const std::string& start_dir
   return missing;
 }
 
-bool confirm_definition_sources(Run& run) {
-  RunState& st = run.state;
+bool confirm_definition_sources(run::Run& run) {
+  run::RunState& st = run.state;
   bool refresh_due = false;
   for (const std::string& dir : control_directories(st.CCSEREEXEDIR)) {
     if (!platform::list_dir(dir + "\\i_vefom.*", true).empty()) refresh_due = true;
@@ -93,7 +93,7 @@ bool confirm_definition_sources(Run& run) {
   s.SETPOS(s.ROW(), s.COL() + 1);
   std::string answer = "N";
   console::GetList getlist;
-  getlist.push_back(console::__GET(s, console::Binding::to(answer), "cValasz", "!",
+  getlist.push_back(console::make_get(s, console::Binding::to(answer), "cValasz", "!",
                                    [&answer] { return answer == "I" || answer == "N"; }));
   getlist.back().DISPLAY();
   console::READMODAL(s, getlist);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/run.h"
+#include "run/run.h"
 #include "platform/run_lock.h"
 
 namespace rz::driver {
@@ -20,7 +20,7 @@ bool lock_start_directory(std::unique_ptr<platform::RunLock>& lock, std::string&
 
 // The run locks of every drive's control directory (CCSEREEXEDIR). False
 // after a progress line on the screen when another run holds one.
-bool lock_control_directories(Run& run, std::vector<std::unique_ptr<platform::RunLock>>& locks);
+bool lock_control_directories(run::Run& run, std::vector<std::unique_ptr<platform::RunLock>>& locks);
 
 // The start directory's files the refresh installs that are missing (table
 // names and form-file families), in the refresh list's order.
@@ -32,6 +32,6 @@ std::vector<std::string> missing_definition_sources(const std::string& start_dir
 // the answer is N (or Esc): the run ends with nothing touched. When the run
 // goes on without the refresh, refresh_definitions is false and the summary
 // says why.
-bool confirm_definition_sources(Run& run);
+bool confirm_definition_sources(run::Run& run);
 
 }  // namespace rz::driver

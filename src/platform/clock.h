@@ -3,9 +3,16 @@
 
 #include <cstdint>
 
-#include "platform/fs.h"
-
 namespace rz::platform {
+
+// A calendar date; the empty date has year 0.
+struct Date {
+  int year = 0;   // 0 = the empty date
+  int month = 0;  // 1..12
+  int day = 0;    // 1..31
+  bool empty() const { return year == 0; }
+  friend bool operator==(const Date&, const Date&) = default;
+};
 
 struct LocalTime {
   Date date;

@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/clock.h"
+
 namespace rz::platform {
 
 // Windows error numbers used by callers that must tell failures apart.
@@ -30,14 +32,6 @@ inline constexpr int kErrSharingViolation = 32;
 inline constexpr int kErrLockViolation = 33;
 inline constexpr int kErrFileExists = 80;
 inline constexpr int kErrDirectory = 267;  // a file where a directory was named
-
-struct Date {
-  int year = 0;   // 0 = the empty date
-  int month = 0;  // 1..12
-  int day = 0;    // 1..31
-  bool empty() const { return year == 0; }
-  friend bool operator==(const Date&, const Date&) = default;
-};
 
 // One entry of a directory listing (name as stored, no path).
 struct DirEntry {

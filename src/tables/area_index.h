@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "tables/keyexpr.h"
-#include "tables/ntx.h"
-#include "tables/ntx_key.h"
-#include "tables/record_context.h"
+#include "tables/keyexpr/keyexpr.h"
+#include "tables/ntx/ntx.h"
+#include "tables/ntx/ntx_key.h"
+#include "tables/dbf/record_context.h"
 
 namespace rz::tables {
 
@@ -28,9 +28,9 @@ class AreaIndex {
   // The key of the record `ctx` stands on, exactly key-length bytes. False
   // (DBFNTX/1026 put to the prompt by the caller) when the key expression
   // gives a value that cannot be a key.
-  bool key_of(RecordContext& ctx, console::ErrorPrompt& errors, std::string& out);
+  bool key_of(RecordContext& ctx, ErrorPrompt& errors, std::string& out);
   // True when the record belongs in the index (no condition, or it holds).
-  bool admits(RecordContext& ctx, console::ErrorPrompt& errors);
+  bool admits(RecordContext& ctx, ErrorPrompt& errors);
 
   // The key captured before the current record was first changed.
   std::string old_key;

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "tables/keyexpr.h"
-#include "tables/ntx_key.h"
-#include "tables/value.h"
+#include "tables/keyexpr/keyexpr.h"
+#include "tables/ntx/ntx_key.h"
+#include "base/value.h"
 #include "tables/workspace.h"
 
 namespace rz::tables {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/fs.h"
-#include "tables/ntx_check.h"
+#include "tables/ntx/ntx_check.h"
 
 namespace rz::tables {
 

@@ -5,7 +5,7 @@
 
 #include "platform/clock.h"
 #include "tables/area_index.h"
-#include "tables/dbf_field.h"
+#include "tables/dbf/dbf_field.h"
 #include "tables/name_rules.h"
 #include "tables/workspace.h"
 
@@ -77,18 +77,18 @@ WorkArea::ReadResult WorkArea::read_layout(platform::File& file, dbf::Header& he
   return dbf::whole_for_change(header, fields, edges) ? ReadResult::ok : ReadResult::corrupt;
 }
 
-console::ErrorPrompt& WorkArea::errors() { return ws_.errors(); }
+ErrorPrompt& WorkArea::errors() { return ws_.errors(); }
 
 void WorkArea::fatal(int number, const char* description, const std::string& subject,
                      int os_error) {
-  console::RuntimeError e;
+  RuntimeError e;
   e.layer = "DBFNTX";
   e.number = number;
   e.description = description;
   e.subject = subject;
   e.os_error = os_error;
   errors().ask(e);
-  throw console::ProgramExit{1};
+  throw ProgramExit{1};
 }
 
 void WorkArea::require_writable() {
@@ -231,13 +231,13 @@ bool WorkArea::put(int index, const Value& value) {
       dirty_ = true;
       return true;
     case dbf::EncodeResult::wrong_kind: {
-      console::RuntimeError e{"DBFNTX", 1020, "Data type error", f.desc.name, 0, false, true};
+      RuntimeError e{"DBFNTX", 1020, "Data type error", f.desc.name, 0, false, true};
       errors().ask(e);
       return false;
     }
     case dbf::EncodeResult::too_wide: {
       dirty_ = true;
-      console::RuntimeError e{"DBFNTX", 1021, "Data width error", f.desc.name, 0, false, true};
+      RuntimeError e{"DBFNTX", 1021, "Data width error", f.desc.name, 0, false, true};
       errors().ask(e);
       return false;
     }

@@ -14,11 +14,11 @@
 #include <string_view>
 #include <vector>
 
-#include "console/error_prompt.h"
+#include "base/runtime_error.h"
 #include "platform/fs.h"
-#include "tables/dbf_layout.h"
-#include "tables/record_context.h"
-#include "tables/value.h"
+#include "tables/dbf/dbf_layout.h"
+#include "tables/dbf/record_context.h"
+#include "base/value.h"
 
 namespace rz::tables {
 
@@ -121,7 +121,7 @@ class WorkArea final : public RecordContext {
   std::uint32_t current_recno() const { return recno_; }
 
  private:
-  console::ErrorPrompt& errors();
+  ErrorPrompt& errors();
   // Fails with DBFNTX/1025 (Quit) unless the table may be written.
   void require_writable();
   [[noreturn]] void fatal(int number, const char* description, const std::string& subject,

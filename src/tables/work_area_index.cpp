@@ -55,7 +55,7 @@ AreaIndex::AreaIndex(std::unique_ptr<NtxIndex> file, std::unique_ptr<KeyExpr> ke
                      std::unique_ptr<KeyExpr> condition)
     : file_(std::move(file)), key_(std::move(key)), condition_(std::move(condition)) {}
 
-bool AreaIndex::key_of(RecordContext& ctx, console::ErrorPrompt& errors, std::string& out) {
+bool AreaIndex::key_of(RecordContext& ctx, ErrorPrompt& errors, std::string& out) {
   const auto length = static_cast<std::size_t>(format().length);
   if (auto bytes = key_->character_field_bytes(ctx)) {
     out.assign(bytes->data(), std::min(length, bytes->size()));
@@ -68,7 +68,7 @@ bool AreaIndex::key_of(RecordContext& ctx, console::ErrorPrompt& errors, std::st
   return true;
 }
 
-bool AreaIndex::admits(RecordContext& ctx, console::ErrorPrompt& errors) {
+bool AreaIndex::admits(RecordContext& ctx, ErrorPrompt& errors) {
   if (!condition_) return true;
   condition_->evaluate(ctx, errors, value_);
   return value_.is_logical() && value_.logical;
@@ -93,12 +93,12 @@ void WorkArea::close_indexes() {
   for (auto& ix : indexes_) {
     try {
       ix->file().close();
-    } catch (const console::ProgramExit&) {
+    } catch (const ProgramExit&) {
       quit = true;
     }
   }
   indexes_.clear();
-  if (quit) throw console::ProgramExit{1};
+  if (quit) throw ProgramExit{1};
 }
 
 void WorkArea::index_clear() {
@@ -273,7 +273,7 @@ void WorkArea::ordered_skip(long n) {
 
 bool WorkArea::seek(const Value& value, bool soft) {
   if (order_ < 0) {
-    console::RuntimeError e{"DBFNTX", 1201, "Workarea not indexed", {}, 0, false, true};
+    RuntimeError e{"DBFNTX", 1201, "Workarea not indexed", {}, 0, false, true};
     errors().ask(e);
     return false;
   }

@@ -5,8 +5,8 @@
 
 #include "platform/clock.h"
 #include "platform/fs.h"
-#include "tables/dbf_field.h"
-#include "tables/dbf_layout.h"
+#include "tables/dbf/dbf_field.h"
+#include "tables/dbf/dbf_layout.h"
 #include "tables/name_rules.h"
 #include "tables/work_area.h"
 
@@ -14,8 +14,6 @@ namespace rz::tables {
 
 namespace {
 
-using console::Choice;
-using console::RuntimeError;
 
 RuntimeError error(const char* layer, int number, const char* description, std::string subject,
                    int os_error, bool retry, bool default_) {
@@ -46,12 +44,12 @@ std::string with_extension(std::string_view file, std::string_view extension) {
 
 }  // namespace
 
-Workspace::Workspace(console::ErrorPrompt& errors) : errors_(errors) {}
+Workspace::Workspace(ErrorPrompt& errors) : errors_(errors) {}
 
 Workspace::~Workspace() {
   try {
     DBCLOSEALL();
-  } catch (const console::ProgramExit&) {
+  } catch (const ProgramExit&) {
     // The operator chose Quit during a write-back; the files are closed anyway.
   }
 }
@@ -96,7 +94,7 @@ const WorkArea* Workspace::current() const {
 WorkArea& Workspace::require(const char* operation) {
   if (WorkArea* a = current()) return *a;
   errors_.ask(error("DBCMD", 2001, "Workarea not in use", operation, 0, false, false));
-  throw console::ProgramExit{1};
+  throw ProgramExit{1};
 }
 
 void Workspace::DBSELECTAREA(int number) {
@@ -248,7 +246,7 @@ std::string Workspace::FIELDNAME(int pos) const {
 bool Workspace::DBCREATE(std::string_view file, const std::vector<FieldDesc>& structure) {
   if (structure.size() > static_cast<std::size_t>(dbf::kMaxFields)) {
     errors_.ask(error("DBCMD", 1014, "Argument error", "DBCREATE", 0, false, false));
-    throw console::ProgramExit{1};
+    throw ProgramExit{1};
   }
   std::vector<FieldDesc> fields;
   for (const FieldDesc& in : structure) {
@@ -285,7 +283,7 @@ bool Workspace::DBCREATE(std::string_view file, const std::vector<FieldDesc>& st
     }
     if (f.type == '?') {
       errors_.ask(error("DBCMD", 1014, "Argument error", {}, 0, false, false));
-      throw console::ProgramExit{1};
+      throw ProgramExit{1};
     }
     fields.push_back(std::move(f));
   }
@@ -344,7 +342,7 @@ bool Workspace::DBAPP(std::string_view source_file) {
   struct Closer {
     WorkArea& a;
     ~Closer() {
-      try { a.close(); } catch (const console::ProgramExit&) {}
+      try { a.close(); } catch (const ProgramExit&) {}
     }
   } closer{source};
 
@@ -498,12 +496,12 @@ void Workspace::DBCLOSEALL() {
     current_ = areas_.begin()->first;
     try {
       DBCLOSEAREA();
-    } catch (const console::ProgramExit&) {
+    } catch (const ProgramExit&) {
       quit = true;
     }
   }
   current_ = 1;
-  if (quit) throw console::ProgramExit{1};
+  if (quit) throw ProgramExit{1};
 }
 
 // ---- index files -------------------------------------------------------------

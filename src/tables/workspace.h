@@ -9,7 +9,7 @@
 // directory for table and index files named without a path.
 //
 // Failures of table and file operations go to the run-time error prompt
-// (console/error_prompt.h). Quit there throws console::ProgramExit{1}; the
+// (base/runtime_error.h). Quit there throws ProgramExit{1}; the
 // caller lets it pass up to main(), which calls DBCLOSEALL (or destroys the
 // Workspace) so that every table is written back and closed.
 //
@@ -27,9 +27,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/error_prompt.h"
-#include "tables/record_context.h"
-#include "tables/value.h"
+#include "base/runtime_error.h"
+#include "tables/dbf/record_context.h"
+#include "base/value.h"
 
 namespace rz::tables {
 
@@ -40,7 +40,7 @@ inline constexpr int kMaxArea = 65534;
 
 class Workspace {
  public:
-  explicit Workspace(console::ErrorPrompt& errors);
+  explicit Workspace(ErrorPrompt& errors);
   // Closes every area; a prompt's Quit during that is swallowed.
   ~Workspace();
   Workspace(const Workspace&) = delete;
@@ -61,7 +61,7 @@ class Workspace {
   bool set_softseek(bool on);
   bool softseek() const { return softseek_; }
   // The prompt every table failure is put to.
-  console::ErrorPrompt& errors() { return errors_; }
+  ErrorPrompt& errors() { return errors_; }
 
   // ---- areas ------------------------------------------------------------------
 
@@ -222,7 +222,7 @@ class Workspace {
   // Full path of a table or index file name (extension added when missing).
   std::string resolve(std::string_view file, std::string_view extension) const;
 
-  console::ErrorPrompt& errors_;
+  ErrorPrompt& errors_;
   std::map<int, std::unique_ptr<WorkArea>> areas_;  // the open areas by number
   int current_ = 1;
   bool neterr_ = false;

@@ -55,7 +55,7 @@ class PromptTest : public ::testing::Test {
     s.DEVOUT("          (A vez\x82rl\x8B k\x94nyvt\xA0r neve)");
     s.SETPOS(s.ROW(), s.COL() + 1);
     GETLIST.clear();
-    GETLIST.push_back(__GET(s, counting(dir), "cCsereExeDIR", "@KS30", [this] {
+    GETLIST.push_back(make_get(s, counting(dir), "cCsereExeDIR", "@KS30", [this] {
       ++checks;
       return not_blank_no_backslash(dir);
     }));
@@ -70,7 +70,7 @@ class PromptTest : public ::testing::Test {
   bool ask_yes_no(std::string& answer, int row = 11, int col = 66) {
     s.SETPOS(row, col);
     GETLIST.clear();
-    GETLIST.push_back(__GET(s, Binding::to(answer), "cValasz", "!", [&answer] {
+    GETLIST.push_back(make_get(s, Binding::to(answer), "cValasz", "!", [&answer] {
       return answer == "I" || answer == "N";
     }));
     GETLIST.back().DISPLAY();
@@ -82,7 +82,7 @@ class PromptTest : public ::testing::Test {
 
 TEST_F(PromptTest, FieldIsCreatedAtTheCursorAndDrawnInBlackOnGrey) {
   s.SETPOS(12, 40);
-  Get g = __GET(s, Binding::to(dir), "cCsereExeDIR", "@KS30", nullptr);
+  Get g = make_get(s, Binding::to(dir), "cCsereExeDIR", "@KS30", nullptr);
   EXPECT_EQ(g.nRow, 12);
   EXPECT_EQ(g.nCol, 40);
   EXPECT_EQ(g.cPicFunc, "@KS30");
@@ -155,7 +155,7 @@ TEST_F(PromptTest, EditingKeys) {
 
 TEST_F(PromptTest, EndKeyGoesToTheTextEndThenToTheLastPosition) {
   s.SETPOS(12, 40);
-  Get g = __GET(s, Binding::to(dir), "x", "@KS30", nullptr);
+  Get g = make_get(s, Binding::to(dir), "x", "@KS30", nullptr);
   g.set_focus();
   g.apply_key(key::kEnd);
   EXPECT_EQ(g.nPos, 6);
@@ -175,7 +175,7 @@ TEST_F(PromptTest, BlankValueFailsAndTheFieldStaysAtItsStart) {
   for (int i = 0; i < 5; ++i) dev.push_key(key::kDel);
   keys({key::kEnter});
   s.SETPOS(12, 40);
-  GETLIST.push_back(__GET(s, counting(dir), "cCsereExeDIR", "@KS30",
+  GETLIST.push_back(make_get(s, counting(dir), "cCsereExeDIR", "@KS30",
                           [this] { return not_blank_no_backslash(dir); }));
   // Run until the keys run out: the failed condition keeps the prompt open.
   EXPECT_THROW(READMODAL(s, GETLIST), platform::HeadlessOutOfKeys);
@@ -207,7 +207,7 @@ TEST_F(PromptTest, BackslashFailsAndTheNextKeyReplacesTheText) {
 
 TEST_F(PromptTest, TheWindowSlidesAndTheCursorStaysInThe27thCell) {
   s.SETPOS(12, 40);
-  Get g = __GET(s, Binding::to(dir), "cCsereExeDIR", "@KS30", nullptr);
+  Get g = make_get(s, Binding::to(dir), "cCsereExeDIR", "@KS30", nullptr);
   g.set_focus();
   std::string typed;
   for (int i = 0; i < 35; ++i) {
@@ -351,9 +351,9 @@ TEST_F(PromptTest, EmptyListReturnsAtOnce) {
 TEST_F(PromptTest, SeveralFieldsMoveBetweenEachOther) {
   std::string a = "1", b = "2";
   s.SETPOS(5, 5);
-  GETLIST.push_back(__GET(s, Binding::to(a), "a", "!", nullptr));
+  GETLIST.push_back(make_get(s, Binding::to(a), "a", "!", nullptr));
   s.SETPOS(6, 5);
-  GETLIST.push_back(__GET(s, Binding::to(b), "b", "!", nullptr));
+  GETLIST.push_back(make_get(s, Binding::to(b), "b", "!", nullptr));
   keys({key::kDown, key::kUp, 'x', 'y'});  // a full field goes on to the next
   READMODAL(s, GETLIST);
   EXPECT_EQ(a, "X");

@@ -1,3 +1,4 @@
+#include "base/call_chain.h"
 #include "console/screen.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/error_prompt.h"
+#include "base/runtime_error.h"
 #include "platform/headless/headless_device.h"
 
 namespace rz::console {

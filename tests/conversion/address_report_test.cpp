@@ -5,15 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "console/error_prompt.h"
+#include "base/runtime_error.h"
 #include "console/screen.h"
-#include "conversion/kozterulet_table.h"
+#include "conversion/public_space_types.h"
 #include "conversion/partner_table.h"
-#include "driver/run.h"
+#include "run/run.h"
 #include "platform/code_page_852.h"
 #include "platform/fs.h"
 #include "platform/headless/headless_device.h"
 #include "support/cp852_text.h"
+#include "support/scripted_error_prompt.h"
 #include "support/table_builder.h"
 #include "support/temp_drives.h"
 #include "tables/workspace.h"
@@ -53,7 +54,7 @@ TEST(ReviewReasons, EachReasonAndTheirOrder) {
 }
 
 TEST(ReviewReportCsv, HeaderQuotingLineEndsAndCodePage) {
-  std::vector<driver::ReviewRow> rows;
+  std::vector<run::ReviewRow> rows;
   rows.push_back({"C:\\ADAT", "I_TVEVO", 7, "12", cp852("Kert;\"B\" 7"), cp852("Kert;\"B\" 7"), "",
                   "", "nincs közterület-jelleg"});
   rows.push_back({cp852("D:\\ÉVES"), "I_PARTN", 3, "4", cp852("Őrház\r\n3"), cp852("Őrház"), "",
@@ -116,9 +117,9 @@ class AddressReportTable : public ::testing::Test {
   test::TempDrives drives_{"C", 'C', ""};
   platform::HeadlessDevice device_;
   console::Screen screen_{device_};
-  console::ScriptedErrorPrompt errors_;
+  test::ScriptedErrorPrompt errors_;
   tables::Workspace db_{errors_};
-  driver::Run run_{screen_, errors_, db_};
+  run::Run run_{screen_, errors_, db_};
 };
 
 const std::vector<std::string> kExpectedRows = {

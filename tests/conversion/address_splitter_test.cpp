@@ -9,8 +9,8 @@
 
 #include "console/screen.h"
 #include "conversion/hungarian_text.h"
-#include "conversion/kozterulet_table.h"
-#include "driver/run_state.h"
+#include "conversion/public_space_types.h"
+#include "run/run_state.h"
 #include "support/cp852_text.h"
 #include "platform/headless/headless_device.h"
 
@@ -46,7 +46,7 @@ class SplitterTest : public ::testing::Test {
 
   platform::HeadlessDevice device_;
   console::Screen screen_{device_};
-  driver::RunState state_;
+  run::RunState state_;
 };
 
 struct Case {

@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "console/error_prompt.h"
+#include "base/runtime_error.h"
 #include "console/screen.h"
-#include "driver/hu852.h"
-#include "driver/progress_log.h"
-#include "driver/run.h"
+#include "run/log_code_page.h"
+#include "run/progress_log.h"
+#include "run/run.h"
 #include "platform/headless/headless_device.h"
 #include "support/cp852_text.h"
+#include "support/scripted_error_prompt.h"
 #include "support/table_builder.h"
 #include "support/temp_drives.h"
 #include "tables/workspace.h"
@@ -38,9 +39,9 @@ class InvoiceMarkingTest : public ::testing::Test {
   InvoiceMarkingTest() {
     drives_.make_dir(kDir);
     db_.set_default_dir(kDir);
-    driver::create_log(run_, "C:\\RUN.LOG");
+    run::create_log(run_, "C:\\RUN.LOG");
   }
-  ~InvoiceMarkingTest() override { driver::close_log(run_); }
+  ~InvoiceMarkingTest() override { run::close_log(run_); }
 
   void write_tables(const std::vector<std::pair<std::string, std::string>>& customers) {
     RawTable tvevo({{"S_VEVOS", 'N', 6, 0}, {"S_NEV", 'C', 20, 0}, {"S_KERUL", 'C', 6, 0}});
@@ -78,14 +79,14 @@ class InvoiceMarkingTest : public ::testing::Test {
     const std::size_t pos = text.rfind("\r\n");
     return pos == std::string::npos ? "" : text.substr(pos + 2);
   }
-  static std::string logged(std::string_view utf8) { return driver::HU852(cp852(utf8)); }
+  static std::string logged(std::string_view utf8) { return run::HU852(cp852(utf8)); }
 
   test::TempDrives drives_{"C", 'C', ""};
   platform::HeadlessDevice device_;
   console::Screen screen_{device_};
-  console::ScriptedErrorPrompt errors_;
+  test::ScriptedErrorPrompt errors_;
   tables::Workspace db_{errors_};
-  driver::Run run_{screen_, errors_, db_};
+  run::Run run_{screen_, errors_, db_};
 };
 
 TEST_F(InvoiceMarkingTest, MarksCustomersWithVisibleInvoicesOnce) {

@@ -6,20 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "console/error_prompt.h"
+#include "base/runtime_error.h"
 #include "console/screen.h"
 #include "conversion/address_splitter.h"
-#include "conversion/kozterulet_table.h"
-#include "conversion/trim.h"
-#include "driver/hu852.h"
-#include "driver/progress_log.h"
-#include "driver/run.h"
+#include "conversion/public_space_types.h"
+#include "base/text_rules.h"
+#include "run/log_code_page.h"
+#include "run/progress_log.h"
+#include "run/run.h"
 #include "platform/fs.h"
 #include "platform/headless/headless_device.h"
 #include "support/cp852_text.h"
+#include "support/scripted_error_prompt.h"
 #include "support/table_builder.h"
 #include "support/temp_drives.h"
-#include "tables/ntx_check.h"
+#include "tables/ntx/ntx_check.h"
 #include "tables/ntx_table_check.h"
 #include "tables/workspace.h"
 
@@ -55,9 +56,9 @@ class PartnerTableTest : public ::testing::Test {
     FKOZTERULETEK(run_.state);
     drives_.make_dir(kDir);
     db_.set_default_dir(kDir);
-    driver::create_log(run_, "C:\\RUN.LOG");
+    run::create_log(run_, "C:\\RUN.LOG");
   }
-  ~PartnerTableTest() override { driver::close_log(run_); }
+  ~PartnerTableTest() override { run::close_log(run_); }
 
   // The progress lines logged so far, back in code page 852 terms: the
   // expected lines go through the same conversion as the log.
@@ -72,7 +73,7 @@ class PartnerTableTest : public ::testing::Test {
     }
     return lines;
   }
-  static std::string logged(std::string_view utf8) { return driver::HU852(cp852(utf8)); }
+  static std::string logged(std::string_view utf8) { return run::HU852(cp852(utf8)); }
 
   // Creates an index file of the table with the workspace.
   void make_index(std::string_view table, std::string_view file, std::string_view key) {
@@ -119,9 +120,9 @@ class PartnerTableTest : public ::testing::Test {
   test::TempDrives drives_{"C", 'C', ""};
   platform::HeadlessDevice device_;
   console::Screen screen_{device_};
-  console::ScriptedErrorPrompt errors_;
+  test::ScriptedErrorPrompt errors_;
   tables::Workspace db_{errors_};
-  driver::Run run_{screen_, errors_, db_};
+  run::Run run_{screen_, errors_, db_};
 };
 
 std::string pad(std::string s, std::size_t n) {
@@ -377,7 +378,7 @@ TEST_F(PartnerTableFaultTest, AFailedReplacementLeavesTheOldTable) {
       bool quit = false;
       try {
         FVEVOPARTNSTRUK(run_, "I_TVEVO");
-      } catch (const console::ProgramExit&) {
+      } catch (const ProgramExit&) {
         quit = true;
       }
       const bool hit = platform::fault_count(kind) >= nth;
@@ -412,7 +413,7 @@ TEST_F(PartnerTableFaultTest, AWriteFailureBeforeTheReplacementLeavesTheOldTable
     platform::inject_fault(platform::Fault::write, nth);
     try {
       FVEVOPARTNSTRUK(run_, "I_TVEVO");
-    } catch (const console::ProgramExit&) {
+    } catch (const ProgramExit&) {
     }
     const bool hit = platform::fault_count(platform::Fault::write) >= nth;
     platform::clear_faults();
@@ -436,7 +437,7 @@ TEST_F(PartnerTableTest, AnIndexThatCannotBeOpenedStopsTheTableBeforeAnyChange) 
   make_index("I_TVEVO", "I_TVEVO1", "S_VEVOS");
   drives_.make_dir(at("I_TVEVOX.NTX"));  // listed, but no index file
   const std::string table = drives_.read_file(at("I_TVEVO.DBF"));
-  errors_.answers = {console::Choice::default_};
+  errors_.answers = {Choice::default_};
 
   EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
   EXPECT_EQ(drives_.read_file(at("I_TVEVO.DBF")), table);
@@ -447,7 +448,7 @@ TEST_F(PartnerTableTest, AnIndexThatCannotBeOpenedStopsTheTableBeforeAnyChange) 
 
 TEST_F(PartnerTableTest, ATableThatCannotBeOpenedIsReportedAndLeft) {
   drives_.write_file(at("I_TVEVO.DBF"), "not a table");
-  errors_.answers = {console::Choice::default_, console::Choice::default_};
+  errors_.answers = {Choice::default_, Choice::default_};
   EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
   EXPECT_EQ(drives_.read_file(at("I_TVEVO.DBF")), "not a table");
   EXPECT_EQ(log_lines().back(), logged("I_TVEVO.DBF nem nyitható meg, kimarad!!"));

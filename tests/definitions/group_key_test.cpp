@@ -7,7 +7,6 @@
 namespace rz::definitions {
 namespace {
 
-using tables::Value;
 
 TEST(GroupKeyText, CutsBeforeTheFirstPlusOrKeepsTheWholeKey) {
   struct Case {

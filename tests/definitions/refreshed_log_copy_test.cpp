@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/rirezodo.h"
+#include "driver/program.h"
 #include "support/run_harness.h"
 #include "support/table_builder.h"
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "conversion/kozterulet_table.h"
+#include "conversion/public_space_types.h"
 #include "discovery/batch_paths.h"
 #include "discovery/batch_processing.h"
 #include "discovery/location.h"
-#include "driver/hu852.h"
-#include "driver/progress_log.h"
+#include "run/log_code_page.h"
+#include "run/progress_log.h"
 #include "platform/fs.h"
 #include "support/cp852_text.h"
 #include "support/run_harness.h"
@@ -29,7 +29,7 @@ using test::RawTable;
 
 constexpr const char* kLog = "C:\\RIREZODO\\BATCH.LOG";
 
-std::string logged(std::string_view utf8) { return driver::HU852(cp852(utf8)); }
+std::string logged(std::string_view utf8) { return run::HU852(cp852(utf8)); }
 
 std::size_t occurrences(std::string_view text, std::string_view part) {
   std::size_t n = 0;
@@ -100,9 +100,9 @@ class BadBatchInput : public ::testing::Test {
   bool process(std::string_view text, const std::string& file = "START.BAT",
                const std::string& dir = "D:\\TQEXE") {
     h.drives.write_file(dir + "\\" + file, text);
-    driver::create_log(h.run, kLog);
+    run::create_log(h.run, kLog);
     const bool result = FKONVERTAL(h.run, file, dir);
-    driver::close_log(h.run);
+    run::close_log(h.run);
     log_ = test::mask_times(h.drives.read_file(kLog));
     return result;
   }
@@ -228,7 +228,7 @@ TEST_F(BadBatchInput, AFolderWhoseTablesNamesPassTheLimit) {
   folder(deep);
   EXPECT_FALSE(process("SET CLP_PATH=" + deep + "\r\n"));
   ASSERT_EQ(h.errors.asked.size(), 1u) << log_;
-  const console::RuntimeError& e = h.errors.asked[0];
+  const RuntimeError& e = h.errors.asked[0];
   EXPECT_EQ(e.layer + "/" + std::to_string(e.number) + " " + e.description + ": " + e.subject,
             "DBFNTX/1001 Open error: i_szamf.dbf");
   EXPECT_EQ(e.os_error, 206);

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "conversion/kozterulet_table.h"
+#include "conversion/public_space_types.h"
 #include "discovery/batch_processing.h"
-#include "driver/hu852.h"
-#include "driver/progress_log.h"
+#include "run/log_code_page.h"
+#include "run/progress_log.h"
 #include "platform/fs.h"
 #include "support/cp852_text.h"
 #include "support/run_harness.h"
@@ -22,7 +22,6 @@
 namespace rz::discovery {
 namespace {
 
-using console::Choice;
 using test::cp852;
 using test::RawTable;
 
@@ -34,7 +33,7 @@ constexpr const char* kPartners = "D:\\DATA\\I_PARTN.DBF";
 constexpr std::uint32_t kBlock = 1024;
 
 // A progress line as the log holds it.
-std::string logged(const char* utf8) { return driver::HU852(cp852(utf8)); }
+std::string logged(const char* utf8) { return run::HU852(cp852(utf8)); }
 
 std::uint32_t get16(const std::string& b, std::size_t at) {
   return static_cast<std::uint8_t>(b[at]) | static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at + 1]) << 8);
@@ -121,16 +120,16 @@ class BadTables : public ::testing::Test {
   void prepare(std::initializer_list<int> keys) {
     for (int k : keys) h.device.push_key(k);
     put("D:\\TQEXE\\START.BAT", "SET CLP_PATH=D:\\DATA\r\n");
-    driver::create_log(h.run, kLog);
+    run::create_log(h.run, kLog);
     quit_ = false;
     try {
       FKONVERTAL(h.run, "START.BAT", "D:\\TQEXE");
-    } catch (const console::ProgramExit& e) {
+    } catch (const ProgramExit& e) {
       quit_ = true;
       EXPECT_EQ(e.code, 1);
       h.db.DBCLOSEALL();
     }
-    driver::close_log(h.run);
+    run::close_log(h.run);
     log_ = test::mask_times(get(kLog));
     EXPECT_FALSE(h.db.USED());
     EXPECT_FALSE(h.drives.exists("D:\\DATA\\tvevo.dbf"));

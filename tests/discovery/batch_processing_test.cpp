@@ -7,10 +7,10 @@
 #include <initializer_list>
 #include <string>
 
-#include "conversion/kozterulet_table.h"
+#include "conversion/public_space_types.h"
 #include "discovery/location.h"
-#include "driver/hu852.h"
-#include "driver/progress_log.h"
+#include "run/log_code_page.h"
+#include "run/progress_log.h"
 #include "platform/fs.h"
 #include "support/cp852_text.h"
 #include "support/run_harness.h"
@@ -19,7 +19,6 @@
 namespace rz::discovery {
 namespace {
 
-using console::Choice;
 using test::cp852;
 using test::mask_times;
 using test::RawTable;
@@ -29,7 +28,7 @@ constexpr int kEnter = 13, kEsc = 27;
 
 std::string lines(std::initializer_list<const char*> utf8) {
   std::string out;
-  for (const char* l : utf8) out += "\r\n" + driver::HU852(cp852(l));
+  for (const char* l : utf8) out += "\r\n" + run::HU852(cp852(l));
   return out;
 }
 // A line the log holds unconverted.
@@ -57,9 +56,9 @@ class BatchProcessing : public ::testing::Test {
   // and leaves the log lines in `log_`.
   bool process(std::string_view text, std::string_view file = "START.BAT") {
     h.drives.write_file("D:\\TQEXE\\" + std::string(file), text);
-    driver::create_log(h.run, kLog);
+    run::create_log(h.run, kLog);
     const bool result = FKONVERTAL(h.run, file, "D:\\TQEXE");
-    driver::close_log(h.run);
+    run::close_log(h.run);
     log_ = mask_times(h.drives.read_file(kLog));
     return result;
   }
@@ -93,9 +92,9 @@ TEST_F(BatchProcessing, WithoutTheSettingOnlyTheFirstLine) {
 
 TEST_F(BatchProcessing, AFileThatCannotBeReadCountsAsEmpty) {
   h.drives.make_dir("D:\\TQEXE\\OLD.BAT");
-  driver::create_log(h.run, kLog);
+  run::create_log(h.run, kLog);
   EXPECT_FALSE(FKONVERTAL(h.run, "OLD.BAT", "D:\\TQEXE"));
-  driver::close_log(h.run);
+  run::close_log(h.run);
   EXPECT_EQ(h.drives.read_file(kLog), lines({"D:\\TQEXE\\OLD.BAT parancsfájl kezelése"}));
 }
 
@@ -117,7 +116,7 @@ TEST_F(BatchProcessing, AFolderWithoutInvoicesEndsTheBatchFile) {
 
 TEST_F(BatchProcessing, AnEmptyValueNamesTheDrivesRoot) {
   EXPECT_FALSE(process("SET CLP_PATH=\r\n"));
-  EXPECT_NE(log_.find(driver::HU852(cp852("'D:\\\\I_SZAMF*.*'-ban nincs!"))), std::string::npos)
+  EXPECT_NE(log_.find(run::HU852(cp852("'D:\\\\I_SZAMF*.*'-ban nincs!"))), std::string::npos)
       << log_;
 }
 
@@ -152,10 +151,10 @@ TEST_F(BatchProcessing, AFolderIsPreparedAndTheRunComesBack) {
   folder("E:\\DATA\\CEG1", 1);
   h.device.push_key('n');  // no marking
   EXPECT_TRUE(process("@echo off\r\nset clp_path=e:\\data\\ceg1\\\r\nortex\r\n"));
-  const std::size_t prep = log_.find(driver::HU852(cp852("A 'E:\\DATA\\CEG1' mappa NAV-os előkészítése ...")));
+  const std::size_t prep = log_.find(run::HU852(cp852("A 'E:\\DATA\\CEG1' mappa NAV-os előkészítése ...")));
   ASSERT_NE(prep, std::string::npos) << log_;
-  EXPECT_NE(log_.find(driver::HU852(cp852("***** E:\\DATA\\CEG1 most itt állok!"))), std::string::npos);
-  EXPECT_NE(log_.find(driver::HU852(cp852("0 darab vevő számlával érintettségét találtam!")), prep),
+  EXPECT_NE(log_.find(run::HU852(cp852("***** E:\\DATA\\CEG1 most itt állok!"))), std::string::npos);
+  EXPECT_NE(log_.find(run::HU852(cp852("0 darab vevő számlával érintettségét találtam!")), prep),
             std::string::npos)
       << log_;
   // The customer table was extended in its folder.
@@ -181,10 +180,10 @@ TEST_F(BatchProcessing, ACancelDuringTheConversionLeavesAWholeTable) {
   h.screen.set_error_output([&](std::string_view t) { cancel_text += t; });
   h.device.request_cancel(0);
   h.drives.write_file("D:\\TQEXE\\START.BAT", "SET CLP_PATH=E:\\DATA\\CEG1\r\n");
-  driver::create_log(h.run, kLog);
+  run::create_log(h.run, kLog);
   EXPECT_THROW(FKONVERTAL(h.run, "START.BAT", "D:\\TQEXE"), console::Cancelled);
   h.db.DBCLOSEALL();  // as main() does on every way out
-  driver::close_log(h.run);
+  run::close_log(h.run);
   EXPECT_NE(cancel_text.find("Cancelled at: "), std::string::npos);
 
   EXPECT_FALSE(h.drives.exists("E:\\DATA\\CEG1\\tvevo.dbf"));
@@ -222,7 +221,7 @@ TEST_F(BatchProcessing, EmptyInvoiceTableAsksAndKeepsThePreviousAnswer) {
   for (int key : {int{'i'}, int{'n'}, kEnter, int{'n'}}) h.device.push_key(key);
   EXPECT_TRUE(process("SET CLP_PATH=D:\\A\r\nSET CLP_PATH=D:\\B\r\n"));
   EXPECT_EQ(h.device.keys_left(), 0u);
-  EXPECT_NE(log_.find(driver::HU852(cp852("A 'D:\\B' mappa NAV-os előkészítése ..."))),
+  EXPECT_NE(log_.find(run::HU852(cp852("A 'D:\\B' mappa NAV-os előkészítése ..."))),
             std::string::npos)
       << log_;
   expect_back_home();
@@ -267,7 +266,7 @@ TEST_F(BatchProcessing, ACustomerTableHeldElsewhereSkipsTheMarking) {
   ASSERT_TRUE(holder.file != nullptr);
   EXPECT_TRUE(process("SET CLP_PATH=D:\\DATA\r\n"));
   holder.file.reset();
-  EXPECT_NE(log_.find(driver::HU852(cp852("Nem tudtam megnyitni (írásra) az I_TVEVO.DBF fájlt !!?? D:\\DATA"))),
+  EXPECT_NE(log_.find(run::HU852(cp852("Nem tudtam megnyitni (írásra) az I_TVEVO.DBF fájlt !!?? D:\\DATA"))),
             std::string::npos)
       << log_;
   EXPECT_EQ(log_.find("darab"), std::string::npos) << log_;

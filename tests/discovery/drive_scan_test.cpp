@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/hu852.h"
-#include "driver/progress_log.h"
+#include "run/log_code_page.h"
+#include "run/progress_log.h"
 #include "support/cp852_text.h"
 #include "support/run_harness.h"
 
@@ -18,15 +18,15 @@ class DriveScan : public ::testing::Test {
  protected:
   // The log lines of a scan, as they would stand in the run's log.
   std::string scan(std::string_view name, std::string* result = nullptr) {
-    driver::create_log(h.run, kLog);
+    run::create_log(h.run, kLog);
     std::string r = FDRIVELISTA(h.run, name);
-    driver::close_log(h.run);
+    run::close_log(h.run);
     if (result) *result = r;
     return h.drives.read_file(kLog);
   }
   static std::string lines(std::initializer_list<const char*> utf8) {
     std::string out;
-    for (const char* l : utf8) out += "\r\n" + driver::HU852(cp852(l));
+    for (const char* l : utf8) out += "\r\n" + run::HU852(cp852(l));
     return out;
   }
   test::RunHarness h{"CDEF", 'C', "\\RIREZODO"};
@@ -74,7 +74,7 @@ TEST_F(DriveScan, DirectoriesNamedLikeBatchFilesCountHiddenFilesDoNot) {
   h.drives.write_file("D:\\TQEXE\\NOTE.TXT", "x");
   std::string result;
   const std::string log = scan("TQEXE", &result);
-  EXPECT_NE(log.find(driver::HU852(cp852("'D:\\TQEXE\\*.BAT' Ennyi parancsot találtam=1 / 'D'"))),
+  EXPECT_NE(log.find(run::HU852(cp852("'D:\\TQEXE\\*.BAT' Ennyi parancsot találtam=1 / 'D'"))),
             std::string::npos)
       << log;
   EXPECT_EQ(result, "D");

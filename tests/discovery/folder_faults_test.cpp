@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "console/error_prompt.h"
-#include "conversion/kozterulet_table.h"
+#include "base/runtime_error.h"
+#include "conversion/public_space_types.h"
 #include "discovery/batch_processing.h"
-#include "driver/progress_log.h"
+#include "run/progress_log.h"
 #include "platform/fs.h"
 #include "platform/headless/headless_device.h"
 #include "platform/testing.h"
@@ -135,18 +135,18 @@ Outcome prepare(const Files& start, std::optional<std::pair<Fault, int>> fault) 
   restore(h, start);
   h.drives.write_file("D:\\TQEXE\\START.BAT", "SET CLP_PATH=D:\\DATA\r\n");
   h.device.push_key('i');
-  driver::create_log(h.run, kLog);
+  run::create_log(h.run, kLog);
   platform::clear_faults();
   if (fault) platform::inject_fault(fault->first, fault->second);
   try {
     FKONVERTAL(h.run, "START.BAT", "D:\\TQEXE");
-  } catch (const console::ProgramExit&) {
+  } catch (const ProgramExit&) {
     out.left_early = true;
   }
   if (fault) out.hit = platform::fault_count(fault->first) >= fault->second;
   platform::clear_faults();
   h.db.DBCLOSEALL();  // as main() does on every way out
-  driver::close_log(h.run);
+  run::close_log(h.run);
 
   out.files = snapshot();
   for (const auto& [name, bytes] : out.files) {

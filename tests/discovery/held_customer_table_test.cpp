@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "conversion/kozterulet_table.h"
+#include "conversion/public_space_types.h"
 #include "discovery/batch_processing.h"
 #include "discovery/location.h"
-#include "driver/hu852.h"
-#include "driver/progress_log.h"
+#include "run/log_code_page.h"
+#include "run/progress_log.h"
 #include "platform/fs.h"
 #include "support/cp852_text.h"
 #include "support/hold_file_child.h"
@@ -25,7 +25,7 @@ using test::RawTable;
 
 constexpr const char* kLog = "C:\\RIREZODO\\HELD.LOG";
 
-std::string logged(const char* utf8) { return driver::HU852(cp852(utf8)); }
+std::string logged(const char* utf8) { return run::HU852(cp852(utf8)); }
 
 TEST(HeldCustomerTable, AnotherProcessHoldingItLeavesItAndItsIndexFilesAlone) {
   test::RunHarness h{"CD", 'C', "\\RIREZODO"};
@@ -58,9 +58,9 @@ TEST(HeldCustomerTable, AnotherProcessHoldingItLeavesItAndItsIndexFilesAlone) {
                              h.drives.base());
   ASSERT_TRUE(holder.wait_ready());
   h.device.push_key('i');  // would mark, if the table could be had
-  driver::create_log(h.run, kLog);
+  run::create_log(h.run, kLog);
   EXPECT_TRUE(FKONVERTAL(h.run, "START.BAT", "D:\\TQEXE"));
-  driver::close_log(h.run);
+  run::close_log(h.run);
   EXPECT_EQ(holder.wait(), 0) << "the helper did not hold the table";
 
   const std::string log = h.drives.read_file(kLog);

@@ -6,8 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "console/error_prompt.h"
-#include "tables/value.h"
+#include "base/runtime_error.h"
+#include "base/value.h"
+#include "support/scripted_error_prompt.h"
 #include "tables/workspace.h"
 
 int main(int argc, char** argv) {
@@ -16,18 +17,18 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = std::string(argv[1]) + "\\";
-  rz::console::ScriptedErrorPrompt prompt;
+  rz::test::ScriptedErrorPrompt prompt;
   try {
     rz::tables::Workspace db(prompt);
     if (!db.DBCREATE(dir + "T", {{"KOD", 'C', 6, 0}})) return 1;
     if (!db.DBUSEAREA(true, dir + "T", {}, false)) return 1;
     for (const char* kod : {"V00005", "V00002", "V00009", "V00001", "V00002"}) {
       db.DBAPPEND();
-      db.FIELDPUT("KOD", rz::tables::Value::Text(kod));
+      db.FIELDPUT("KOD", rz::Value::Text(kod));
     }
     if (!db.DBCREATEINDEX(dir + "T", "KOD")) return 1;
     db.DBCLOSEALL();
-  } catch (const rz::console::ProgramExit& e) {
+  } catch (const rz::ProgramExit& e) {
     return e.code;
   }
   return prompt.asked.empty() ? 0 : 1;

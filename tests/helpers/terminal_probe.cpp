@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "console/error_prompt.h"
+#include "base/call_chain.h"
+#include "base/runtime_error.h"
 #include "console/prompt.h"
 #include "console/screen.h"
 #include "console/window.h"
@@ -31,7 +32,7 @@ void draw(Screen& s) {
 
 int run(Screen& s, int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "draw";
-  rz::console::CallFrame frame("TERMINAL_PROBE");
+  rz::CallFrame frame("TERMINAL_PROBE");
   s.SETMODE(25, 80);
   s.SCROLL();
   s.SETPOS(0, 0);
@@ -67,7 +68,7 @@ int run(Screen& s, int argc, char** argv) {
     s.DEVOUT("          (A vez\x82rl\x8B k\x94nyvt\xA0r neve)");
     s.SETPOS(s.ROW(), s.COL() + 1);
     rz::console::GetList list;
-    list.push_back(rz::console::__GET(s, rz::console::Binding::to(dir), "cCsereExeDIR", "@KS30",
+    list.push_back(rz::console::make_get(s, rz::console::Binding::to(dir), "cCsereExeDIR", "@KS30",
                                       nullptr));
     list.back().DISPLAY();
     s.DEVPOS(0, 0);

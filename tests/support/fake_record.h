@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "tables/record_context.h"
+#include "tables/dbf/record_context.h"
 
 namespace rz::tables {
 

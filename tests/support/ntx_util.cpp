@@ -10,7 +10,7 @@ namespace rz::test {
 using tables::NtxIndex;
 
 std::unique_ptr<NtxIndex> new_memory_index(const Bytes& bytes, int key_length,
-                                           console::ErrorPrompt& prompt, bool unique,
+                                           ErrorPrompt& prompt, bool unique,
                                            platform::Share share) {
   bytes->clear();
   tables::NtxCreateOptions options;
@@ -23,7 +23,7 @@ std::unique_ptr<NtxIndex> new_memory_index(const Bytes& bytes, int key_length,
 
 std::unique_ptr<NtxIndex> built_memory_index(const Bytes& bytes, int key_length,
                                              const std::vector<KeyRec>& pairs,
-                                             console::ErrorPrompt& prompt, bool unique) {
+                                             ErrorPrompt& prompt, bool unique) {
   auto ix = new_memory_index(bytes, key_length, prompt, unique);
   tables::NtxBuilder b(*ix, pairs.size());
   for (const auto& [k, r] : pairs) b.add(k, r);
@@ -31,7 +31,7 @@ std::unique_ptr<NtxIndex> built_memory_index(const Bytes& bytes, int key_length,
   return ix;
 }
 
-std::unique_ptr<NtxIndex> open_memory_index(const Bytes& bytes, console::ErrorPrompt& prompt,
+std::unique_ptr<NtxIndex> open_memory_index(const Bytes& bytes, ErrorPrompt& prompt,
                                             platform::Share share, platform::Access access) {
   return NtxIndex::attach(std::make_unique<MemoryFile>(bytes), "C:\\TEST.NTX", share, access,
                           prompt);

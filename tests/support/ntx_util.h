@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "console/error_prompt.h"
-#include "tables/ntx.h"
-#include "tables/ntx_check.h"
+#include "base/runtime_error.h"
+#include "tables/ntx/ntx.h"
+#include "tables/ntx/ntx_check.h"
 
 namespace rz::test {
 
@@ -19,17 +19,17 @@ using KeyRec = std::pair<std::string, std::uint32_t>;
 
 // A new, empty (not yet built) character index of `key_length` over `bytes`.
 std::unique_ptr<tables::NtxIndex> new_memory_index(const Bytes& bytes, int key_length,
-                                                   console::ErrorPrompt& prompt,
+                                                   ErrorPrompt& prompt,
                                                    bool unique = false,
                                                    platform::Share share = platform::Share::exclusive);
 // Builds a new index from (key, recno) pairs in the given order.
 std::unique_ptr<tables::NtxIndex> built_memory_index(const Bytes& bytes, int key_length,
                                                      const std::vector<KeyRec>& pairs,
-                                                     console::ErrorPrompt& prompt,
+                                                     ErrorPrompt& prompt,
                                                      bool unique = false);
 // Opens the index held in `bytes`.
 std::unique_ptr<tables::NtxIndex> open_memory_index(
-    const Bytes& bytes, console::ErrorPrompt& prompt,
+    const Bytes& bytes, ErrorPrompt& prompt,
     platform::Share share = platform::Share::exclusive,
     platform::Access access = platform::Access::read_write);
 // `text` padded with blanks (or cut) to `length`.

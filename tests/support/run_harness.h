@@ -10,10 +10,11 @@
 #include <string>
 #include <string_view>
 
-#include "console/error_prompt.h"
+#include "base/runtime_error.h"
 #include "console/screen.h"
-#include "driver/run.h"
+#include "run/run.h"
 #include "platform/headless/headless_device.h"
+#include "support/scripted_error_prompt.h"
 #include "support/temp_drives.h"
 #include "tables/workspace.h"
 
@@ -29,9 +30,9 @@ struct RunHarness {
   TempDrives drives;
   platform::HeadlessDevice device;
   console::Screen screen{device};
-  console::ScriptedErrorPrompt errors;
+  test::ScriptedErrorPrompt errors;
   tables::Workspace db{errors};
-  driver::Run run{screen, errors, db};
+  run::Run run{screen, errors, db};
 };
 
 // A log or line with every "yyyy.mm.dd" date and "hh:mm:ss" / "hh:mm" time

@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "console/error_prompt.h"
+#include "base/runtime_error.h"
 #include "support/memory_file.h"
 #include "support/ntx_util.h"
+#include "support/scripted_error_prompt.h"
 #include "support/temp_drives.h"
-#include "tables/ntx_key.h"
+#include "tables/ntx/ntx_key.h"
 #include "tables/workspace.h"
 
 namespace rz::tables {
@@ -88,7 +89,7 @@ class NtxArea : public ::testing::Test {
       for (std::uint32_t n = 1; n <= recs_.size(); ++n) all.emplace_back(key_of(recs_[n - 1], i), n);
       const auto check = test::check_bytes(bytes, &all, static_cast<std::uint32_t>(recs_.size()));
       ASSERT_TRUE(check.ok()) << test::problems_text(check);
-      console::ScriptedErrorPrompt p;
+      test::ScriptedErrorPrompt p;
       auto ix = test::open_memory_index(bytes, p, platform::Share::exclusive,
                                         platform::Access::read_only);
       ASSERT_EQ(test::walk_forward(*ix), std::vector<KeyRec>(order_[i].begin(), order_[i].end()));
@@ -102,7 +103,7 @@ class NtxArea : public ::testing::Test {
   }
 
   test::TempDrives drives_{"C", 'C', ""};
-  console::ScriptedErrorPrompt prompt_;
+  test::ScriptedErrorPrompt prompt_;
   Workspace db_{prompt_};
   std::vector<Rec> recs_;
   std::multimap<std::string, std::uint32_t> order_[kIndexes];

@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/error_prompt.h"
+#include "base/runtime_error.h"
+#include "support/scripted_error_prompt.h"
 #include "support/table_builder.h"
 #include "support/temp_drives.h"
 #include "tables/workspace.h"
@@ -41,7 +42,7 @@ class AreaTest : public ::testing::Test {
   double number(std::string_view field) { return db.FIELDGET(field).number; }
 
   TempDrives drives{"C", 'C', ""};
-  console::ScriptedErrorPrompt prompt;
+  test::ScriptedErrorPrompt prompt;
   tables::Workspace db{prompt};
 };
 

@@ -4,14 +4,12 @@
 // rebuild and pack.
 #include <gtest/gtest.h>
 
-#include "tables/keyexpr.h"
+#include "tables/keyexpr/keyexpr.h"
 #include "tables/workarea_fixture.h"
 
 namespace rz::test {
 namespace {
 
-using console::Choice;
-using tables::Value;
 
 // Invoices: KEY C(5) like "K  12", AMOUNT N(6), with some deleted.
 RawTable invoices() {
@@ -211,7 +209,7 @@ TEST_F(IndexTest, NumericKeysOrderNegativesFirst) {
 TEST_F(IndexTest, KeyOfLengthZeroOnTheBlankRecordIsADataWidthError) {
   put("INV.DBF", invoices());
   ASSERT_TRUE(db.DBUSEAREA(true, "INV", {}, false));
-  EXPECT_THROW(db.DBCREATEINDEX("BAD", "TRIM(KEY)"), console::ProgramExit);
+  EXPECT_THROW(db.DBCREATEINDEX("BAD", "TRIM(KEY)"), ProgramExit);
   EXPECT_EQ(asked(), std::vector<std::string>{"DBFNTX/1026: "});
   EXPECT_EQ(prompt.asked[0].description, "Data width error");
   EXPECT_FALSE(drives.exists("C:\\DATA\\BAD.ntx"));
@@ -219,7 +217,7 @@ TEST_F(IndexTest, KeyOfLengthZeroOnTheBlankRecordIsADataWidthError) {
 
 TEST_F(IndexTest, RebuildNeedsAnExclusiveTable) {
   open_indexed(true);
-  EXPECT_THROW(db.ORDLISTREBUILD(), console::ProgramExit);
+  EXPECT_THROW(db.ORDLISTREBUILD(), ProgramExit);
   EXPECT_EQ(asked(), std::vector<std::string>{"DBFNTX/1023: INV.dbf"});
 }
 

@@ -9,7 +9,6 @@
 namespace rz::test {
 namespace {
 
-using tables::Value;
 
 // Records 1..n named R1..Rn; `deleted` lists the deleted record numbers.
 RawTable numbered(int n, std::vector<int> deleted = {}) {

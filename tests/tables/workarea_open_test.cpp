@@ -10,19 +10,16 @@
 namespace rz::test {
 namespace {
 
-using console::Choice;
-using tables::FieldDesc;
-using tables::Value;
 
 // A prompt that runs a step (say, repairs a file) before answering.
-class ActingPrompt final : public console::ErrorPrompt {
+class ActingPrompt final : public ErrorPrompt {
  public:
-  std::function<Choice(const console::RuntimeError&)> act;
-  std::vector<console::RuntimeError> asked;
-  Choice ask(const console::RuntimeError& e) override {
+  std::function<Choice(const RuntimeError&)> act;
+  std::vector<RuntimeError> asked;
+  Choice ask(const RuntimeError& e) override {
     asked.push_back(e);
     Choice c = act(e);
-    if (c == Choice::quit) throw console::ProgramExit{1};
+    if (c == Choice::quit) throw ProgramExit{1};
     return c;
   }
 };
@@ -106,7 +103,7 @@ TEST(OpenRetry, RetryOpensTheFileOnceItIsThere) {
   TempDrives drives("C", 'C', "");
   ActingPrompt prompt;
   tables::Workspace db(prompt);
-  prompt.act = [&](const console::RuntimeError&) {
+  prompt.act = [&](const RuntimeError&) {
     drives.write_file("C:\\LATE.DBF", customers().bytes());
     return Choice::retry;
   };
@@ -277,7 +274,7 @@ TEST(OpenRetry, RetryAfterCorruptionReadsTheHeaderAgain) {
   RawTable bad = customers();
   bad.version = 0x02;
   drives.write_file("C:\\FIX.DBF", bad.bytes());
-  prompt.act = [&](const console::RuntimeError&) {
+  prompt.act = [&](const RuntimeError&) {
     drives.write_file("C:\\FIX.DBF", customers().bytes());
     return Choice::retry;
   };
@@ -377,7 +374,7 @@ TEST(SelectAlias, UnknownAliasAsksWithRetryUntilItExists) {
   drives.write_file("C:\\T.DBF", customers().bytes());
   ActingPrompt prompt;
   tables::Workspace db(prompt);
-  prompt.act = [&](const console::RuntimeError& e) {
+  prompt.act = [&](const RuntimeError& e) {
     EXPECT_EQ(e.text(), "Error BASE/1002  Alias does not exist: szamf");
     EXPECT_TRUE(e.can_retry);
     EXPECT_FALSE(e.can_default);
@@ -393,7 +390,7 @@ TEST(SelectAlias, UnknownAliasAsksWithRetryUntilItExists) {
 
 TEST_F(OpenTest, UnknownAliasWithQuitEndsTheProgram) {
   prompt.answers = {Choice::quit};
-  EXPECT_THROW(db.DBSELECTAREA("nosuch"), console::ProgramExit);
+  EXPECT_THROW(db.DBSELECTAREA("nosuch"), ProgramExit);
 }
 
 // ---- structure ----
@@ -447,7 +444,7 @@ TEST_F(OpenTest, CommandsOnAFreeAreaReportWorkareaNotInUse) {
   };
   for (const auto& [name, run] : commands) {
     prompt.asked.clear();
-    EXPECT_THROW(run(), console::ProgramExit) << name;
+    EXPECT_THROW(run(), ProgramExit) << name;
     ASSERT_EQ(prompt.asked.size(), 1u) << name;
     EXPECT_EQ(prompt.asked[0].text(), std::string("Error DBCMD/2001  Workarea not in use: ") + name);
     EXPECT_FALSE(prompt.asked[0].can_retry);
@@ -459,14 +456,14 @@ TEST_F(OpenTest, ReadingANameThatIsNotAFieldAsksWithRetry) {
   put("T.DBF", two_rows());
   ASSERT_TRUE(db.DBUSEAREA(true, "T"));
   prompt.answers = {Choice::quit};
-  EXPECT_THROW(db.FIELDGET("NOSUCH"), console::ProgramExit);
+  EXPECT_THROW(db.FIELDGET("NOSUCH"), ProgramExit);
   ASSERT_EQ(prompt.asked.size(), 1u);
   EXPECT_EQ(prompt.asked[0].text(), "Error BASE/1003  Variable does not exist: NOSUCH");
   EXPECT_TRUE(prompt.asked[0].can_retry);
   EXPECT_FALSE(prompt.asked[0].can_default);
   db.DBSELECTAREA(2);
   prompt.answers = {Choice::quit};
-  EXPECT_THROW(db.FIELDPUT("NAME", Value::Text("x")), console::ProgramExit);
+  EXPECT_THROW(db.FIELDPUT("NAME", Value::Text("x")), ProgramExit);
   EXPECT_EQ(prompt.asked.back().number, 1003);
 }
 

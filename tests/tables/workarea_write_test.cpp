@@ -10,9 +10,6 @@
 namespace rz::test {
 namespace {
 
-using console::Choice;
-using tables::FieldDesc;
-using tables::Value;
 
 class WriteTest : public AreaTest {
  protected:
@@ -71,7 +68,7 @@ TEST_F(WriteTest, WrongKindIsADataTypeErrorAndLeavesTheField) {
   EXPECT_TRUE(prompt.asked[0].can_default);
   EXPECT_EQ(text("NAME"), "Alma      ");
   prompt.answers = {Choice::quit};
-  EXPECT_THROW(db.FIELDPUT("CODE", Value::Text("5")), console::ProgramExit);
+  EXPECT_THROW(db.FIELDPUT("CODE", Value::Text("5")), ProgramExit);
 }
 
 TEST_F(WriteTest, TooWideNumberLeavesStarsAndIsADataWidthError) {
@@ -149,7 +146,7 @@ TEST_F(WriteTest, ReadOnlyTableRefusesChanges) {
   };
   for (const auto& [what, run] : changes) {
     prompt.asked.clear();
-    EXPECT_THROW(run(), console::ProgramExit) << what;
+    EXPECT_THROW(run(), ProgramExit) << what;
     EXPECT_EQ(asked(), std::vector<std::string>{"DBFNTX/1025: "}) << what;
     EXPECT_EQ(prompt.asked[0].description, "Write not allowed");
   }
@@ -161,7 +158,7 @@ TEST_F(WriteTest, MemoTableCanBeReadButIsNeverWritten) {
   open("MT.DBF", t);
   EXPECT_EQ(text("NAME"), "Alma      ");
   EXPECT_EQ(db.LASTREC(), 2u);
-  EXPECT_THROW(db.FIELDPUT("NAME", Value::Text("x")), console::ProgramExit);
+  EXPECT_THROW(db.FIELDPUT("NAME", Value::Text("x")), ProgramExit);
   EXPECT_EQ(asked(), std::vector<std::string>{"DBFNTX/1025: "});
   db.DBCLOSEALL();
   EXPECT_EQ(file("MT.DBF"), t.bytes());
@@ -208,7 +205,7 @@ TEST_F(WriteTest, CreateArgumentErrors) {
   for (const FieldDesc& f : {FieldDesc{"X", 'M', 10, 0}, FieldDesc{"X", '?', 1, 0}, FieldDesc{"X", 'N', 256, 0},
                              FieldDesc{"X", 'C', 65536, 0}}) {
     prompt.asked.clear();
-    EXPECT_THROW(db.DBCREATE("BAD", {{"A", 'C', 1, 0}, f}), console::ProgramExit) << f.type << f.length;
+    EXPECT_THROW(db.DBCREATE("BAD", {{"A", 'C', 1, 0}, f}), ProgramExit) << f.type << f.length;
     EXPECT_EQ(asked(), std::vector<std::string>{"DBCMD/1014: "});
     EXPECT_EQ(prompt.asked[0].description, "Argument error");
     EXPECT_FALSE(prompt.asked[0].can_default);
@@ -387,7 +384,7 @@ TEST_F(WriteTest, PackOfEveryRecordLeavesAnEmptyTable) {
 
 TEST_F(WriteTest, PackNeedsAnExclusiveTable) {
   open("PK.DBF", two_customers(), true);
-  EXPECT_THROW(db.DBPACK(), console::ProgramExit);
+  EXPECT_THROW(db.DBPACK(), ProgramExit);
   EXPECT_EQ(asked(), std::vector<std::string>{"DBFNTX/1023: "});
   EXPECT_EQ(prompt.asked[0].description, "Exclusive required");
 }

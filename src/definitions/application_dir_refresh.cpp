@@ -1,0 +1,75 @@
+#include "base/call_chain.h"
+#include "definitions/application_dir_refresh.h"
+
+#include <cctype>
+
+#include "base/runtime_error.h"
+#include "definitions/definition_table.h"
+#include "definitions/form_files.h"
+#include "definitions/refresh_list.h"
+#include "discovery/location.h"
+#include "platform/fs.h"
+
+namespace rz::definitions {
+
+namespace {
+
+char upper(char c) {
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
+}
+
+// True when `drive`:`dir` ("C", "\TQEXE") is the current location.
+bool standing_in(std::string_view drive, std::string_view dir) {
+  if (drive.empty() || upper(drive.front()) != platform::current_drive()) return false;
+  std::string_view wanted = dir;
+  while (!wanted.empty() && wanted.front() == '\\') wanted.remove_prefix(1);
+  while (!wanted.empty() && wanted.back() == '\\') wanted.remove_suffix(1);
+  return same_name(platform::current_dir(platform::current_drive()), wanted);
+}
+
+}  // namespace
+
+std::string FEXEDIRMODOSITO(run::Run& run, std::string_view CDRV, std::string_view CEXEDIR) {
+  CallFrame frame("FEXEDIRMODOSITO");
+  const std::string app_dir = std::string(CDRV) + ":" + std::string(CEXEDIR);
+
+  // Only an application directory carries the "i_vefom" forms.
+  if (platform::list_dir(app_dir + "\\i_vefom.*", /*include_dirs=*/true).empty()) return "";
+
+  run.FTCMOZI("FEXEDIRMODOSITO / " + app_dir + " T=" + run.state.CTELEPDIR);
+
+  const std::string previous = discovery::FLIBCHANGE(run, app_dir);
+  if (!standing_in(CDRV, CEXEDIR)) {
+    // The switch has reported why; bare table names would now name the
+    // files of some other directory, so nothing is refreshed.
+    discovery::FLIBCHANGE(run, previous);
+    return "";
+  }
+
+  for (const RefreshEntry& entry : kRefreshList) {
+    if (!run.refresh_definitions) break;
+    if (entry.operation == kRecordRefresh) {
+      if (refresh_definition_table(run, entry)) {
+        ++run.summary.definition_tables_refreshed;
+      } else {
+        ++run.summary.definition_tables_left;
+      }
+    } else {
+      copy_file_family(run.state.CTELEPDIR, entry.file, entry.operation, app_dir);
+    }
+  }
+
+  discovery::FLIBCHANGE(run, previous);
+  run.FTCMOZI("FEXEDIRMODOSITO befejezve!");
+  return app_dir;
+}
+
+}  // namespace rz::definitions

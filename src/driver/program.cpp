@@ -1,0 +1,200 @@
+#include "driver/program.h"
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "base/call_chain.h"
+#include "base/clock_text.h"
+#include "base/runtime_error.h"
+#include "conversion/address_report.h"
+#include "conversion/public_space_types.h"
+#include "definitions/application_dir_refresh.h"
+#include "discovery/batch_processing.h"
+#include "discovery/drive_scan.h"
+#include "discovery/location.h"
+#include "driver/control_dir_prompt.h"
+#include "driver/start_guards.h"
+#include "run/progress_log.h"
+#include "platform/fs.h"
+#include "tables/workspace.h"
+
+namespace rz::driver {
+
+// "Ortex számlázás NAV-os előkészítése"
+const char* const kTitle = "Ortex sz\xA0ml\xA0z\xA0s NAV-os el\x8Bk\x82sz\xA1t\x82se";
+
+namespace {
+
+constexpr const char* kFallbackLogCopy = "c:\\temp\\VevOdedivozeRuvaviriro.LOG";
+
+void draw_frame(run::Run& run) {
+  console::Screen& s = run.screen;
+  s.SETMODE(25, 80);
+  s.SCROLL();
+  s.SETPOS(0, 0);
+  s.DEVPOS(1, 0);
+  s.DEVOUT(run.state.CMITTELEPIT);
+  // The date at start-up; it is not updated during the run.
+  s.DEVPOS(1, 70);
+  s.DEVOUT(today_text());
+  s.DISPBOX(2, 0, 2, 79, 2);
+  s.DISPBOX(23, 0, 23, 79, 2);
+}
+
+// Copies the closed log; a failed copy goes to the run-time error prompt
+// (Retry copies again, Default gives this copy up, Quit ends the run).
+void copy_log(run::Run& run, const std::string& source, const std::string& target) {
+  for (;;) {
+    std::string data;
+    int error = 0;
+    RuntimeError failure;
+    if (!platform::read_file(source, data, &error)) {
+      failure = {"BASE", 2011, "Open error", source, error, true, true};
+    } else if ((error = platform::write_file(target, data)) != 0) {
+      failure = {"BASE", 2012, "Create error", target, error, true, true};
+    } else {
+      return;
+    }
+    if (run.errors.ask(failure) != Choice::retry) return;
+  }
+}
+
+// Writes the address review report beside the log, in one step (the old
+// report or the whole new one). A report that cannot be written is a line
+// of its own and leaves the run's outcome at "something undone".
+void write_review_report(run::Run& run) {
+  run::RunSummary& sum = run.summary;
+  sum.report_path = run.state.CTELEPDIR + "\\" + std::string(conversion::kReportName);
+  const std::string staged = sum.report_path + ".TMP";
+  const std::string csv = conversion::review_report_csv(sum.review_rows, &sum.report_replaced_bytes);
+  if (platform::write_file(staged, csv) != 0 || platform::replace_file(staged, sum.report_path) != 0) {
+    platform::erase_file(staged);
+    sum.report_failed = true;
+  }
+}
+
+}  // namespace
+
+void process_drive(run::Run& run, char drive) {
+  run::RunState& st = run.state;
+  st.CDRIVE = std::string(1, drive);
+  const std::string control_dir = st.CDRIVE + ":\\" + st.CCSEREEXEDIR;
+  st.ABATCHEK = platform::list_dir(control_dir + "\\*.bat", true);
+  run.summary.batch_files += static_cast<int>(st.ABATCHEK.size());
+  run.FTCMOZI("");
+  run.FTCMOZI(control_dir + "-ban a Batchek sz\xA0ma=" + std::to_string(st.ABATCHEK.size()));
+  if (!st.ABATCHEK.empty()) {
+    st.CRET = definitions::FEXEDIRMODOSITO(run, st.CDRIVE, "\\" + st.CCSEREEXEDIR);
+    if (!st.CRET.empty()) {
+      bool listed = false;
+      for (const auto& dir : st.AEXEDIRKATALOGUS) {
+        if (dir.compare(0, st.CRET.size(), st.CRET) == 0) listed = true;
+      }
+      if (!listed) st.AEXEDIRKATALOGUS.push_back(st.CRET);
+    }
+    // The listing may change while batch files are processed; work on the
+    // list taken above.
+    const auto batches = st.ABATCHEK;
+    for (const auto& entry : batches) discovery::FKONVERTAL(run, entry.name, control_dir);
+  }
+  run.FTCMOZI(control_dir + " feldolgozva");
+  run.FTCMOZI("");
+}
+
+void start_run_state(run::RunState& st) {
+  st.CCURDRV = std::string(1, platform::current_drive());
+  st.CMITTELEPIT = kTitle;
+  st.CEXE = platform::program_path();
+  int hour = 0, minute = 0, second = 0;
+  if (!platform::file_time(st.CEXE, st.CEXEDATE, hour, minute, second)) st.CEXEDATE = {};
+  st.CEXETIME = time_text(hour, minute);
+  st.CTELEPDIR = st.CCURDRV + ":" + discovery::DIRNAME();
+}
+
+int RIREZODO(run::Run& run) {
+  CallFrame frame("RIREZODO");
+  run::RunState& st = run.state;
+  start_run_state(st);
+  draw_frame(run);
+
+  if (!ask_control_directory(run)) return run::kExitDone;
+  while (!st.CCSEREEXEDIR.empty() && st.CCSEREEXEDIR.back() == ' ') st.CCSEREEXEDIR.pop_back();
+
+  // Held until the run ends: no second run works on the same application
+  // directories meanwhile.
+  std::vector<std::unique_ptr<platform::RunLock>> locks;
+  if (!lock_control_directories(run, locks)) {
+    run.screen.INKEY(0);
+    return run::kExitEndedEarly;
+  }
+  if (!confirm_definition_sources(run)) return run::kExitLeftUndone;
+
+  conversion::FKOZTERULETEK(st);
+
+  const std::string log_path = st.CTELEPDIR + "\\" + std::string(run::kLogName);
+  run::create_log(run, log_path);
+  run.FTCMOZI(st.CMITTELEPIT + " * " + today_text() + "/" + now_time_text() + " *");
+  run.FTCMOZI(st.CEXE + " " + date_text(st.CEXEDATE) + "/" + st.CEXETIME, false);
+  run.FTCMOZI("");
+
+  st.CDRIVELISTA = discovery::FDRIVELISTA(run, st.CCSEREEXEDIR);
+  run.summary.drives = static_cast<int>(st.CDRIVELISTA.size());
+  run.FTCMOZI("A vizsg\xA0land\xA2 Drive-ok: '" + st.CDRIVELISTA + "' " +
+              std::to_string(st.CDRIVELISTA.size()) + " darab");
+  run.FTCMOZI("");
+
+  for (const char drive : st.CDRIVELISTA) process_drive(run, drive);
+
+  run.FTCMOZI("");
+  run.FTCMOZI("Az el\x8Bk\x82sz\xA1t\x82s befejezve! <ENTER>");
+  run.FTCMOZI("*** " + today_text() + "/" + now_time_text() + " ***");
+  write_review_report(run);
+  run.summary.defaults_answered = run.errors.defaults_given();
+  for (const std::string& line : run.summary.lines()) run.FTCMOZI(line);
+  run::close_log(run);
+
+  if (st.AEXEDIRKATALOGUS.empty()) {
+    copy_log(run, log_path, kFallbackLogCopy);
+  } else {
+    for (const auto& dir : st.AEXEDIRKATALOGUS) copy_log(run, log_path, dir + "\\" + std::string(run::kLogName));
+  }
+
+  run.screen.TONE(650, 3);
+  run.screen.INKEY(0);
+  // An error answered with Default while the log was copied counts too.
+  run.summary.defaults_answered = run.errors.defaults_given();
+  return run.summary.exit_code();
+}
+
+void close_everything(run::Run& run, int& code) noexcept {
+  try {
+    run.db.DBCLOSEALL();
+  } catch (const ProgramExit& e) {
+    code = e.code;
+  } catch (...) {
+    code = 1;
+  }
+  run::close_log(run);
+}
+
+int run_program(run::Run& run) noexcept {
+  int code = 1;
+  try {
+    code = RIREZODO(run);
+  } catch (const ProgramExit& e) {
+    code = e.code;
+  } catch (const console::Cancelled&) {
+    // "Cancelled at: ..." is already on standard error.
+    code = 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "\nUnrecoverable error: %s\n", e.what());
+    code = 1;
+  } catch (...) {
+    code = 1;
+  }
+  close_everything(run, code);
+  return code;
+}
+
+}  // namespace rz::driver

@@ -1,0 +1,43 @@
+// RIREZODO: one whole run. Settings and run state, the screen frame, the
+// control-directory prompt, the public-space table, the log and its header,
+// the drive scan, the drive loop (definition refresh and start-up batch
+// files per drive), the closing lines, the copies of the log, the tone and
+// the final key.
+#pragma once
+
+#include "run/run.h"
+
+namespace rz::driver {
+
+// The title on row 1 and at the head of the log (code page 852).
+extern const char* const kTitle;
+
+// Fills the start-up members of the run state: CCURDRV, CTELEPDIR, CEXE,
+// CEXEDATE, CEXETIME and CMITTELEPIT (the others keep their initial values).
+void start_run_state(run::RunState& state);
+
+// One drive of the drive loop: lists the control directory's batch files
+// into ABATCHEK, has the application directory refreshed and every batch
+// file processed, and writes the drive's lines.
+// REQUIRES: CCSEREEXEDIR holds the control directory name.
+void process_drive(run::Run& run, char drive);
+
+// Runs the program and returns its exit code: 0 after Esc at the prompt and
+// at an end with every data folder prepared, 2 at an end that left something
+// undone (RunSummary::exit_code) or after N at the definition-source
+// question, 1 when another run holds a control directory. Quit at the
+// run-time error prompt throws ProgramExit{1}; a cancel throws
+// console::Cancelled. Either way the
+// caller closes the tables and the log (close_log) before exiting.
+int RIREZODO(run::Run& run);
+
+// RIREZODO with every way out handled: the exit code of the run, 1 after
+// Quit at the run-time error prompt, a cancel or an unexpected failure. On
+// return every table is closed and the log is closed.
+int run_program(run::Run& run) noexcept;
+
+// Closes every table and the log (a Quit while tables are written back only
+// sets the exit code to 1).
+void close_everything(run::Run& run, int& code) noexcept;
+
+}  // namespace rz::driver

@@ -1,0 +1,44 @@
+#include "run/progress_log.h"
+
+#include <string>
+
+#include "run/log_code_page.h"
+
+namespace rz::run {
+
+bool Run::FTCMOZI(std::string_view text, bool convert) {
+  // The message area: rows 3 to 22, the newest line at the bottom.
+  screen.SCROLL(3, 0, 22, 79, 1);
+  screen.DEVPOS(22, 0);
+  screen.DEVOUT(text);
+  if (state.NLOGFNBR > 0 && log_file) {
+    std::string line = "\r\n";
+    line += convert ? HU852(text) : std::string(text);
+    // One write per line, at the file's end; a failed write (full disk, lost
+    // drive) leaves the line on the screen only and the run goes on.
+    log_file->write_at(log_file->length(), line.data(), line.size());
+  }
+  return true;
+}
+
+void create_log(Run& run, std::string_view path) {
+  auto opened = platform::create_file(path, platform::Share::shared);
+  if (!opened.file) {
+    run.log_file.reset();
+    run.state.NLOGFNBR = -1;
+    return;
+  }
+  run.log_file = std::move(opened.file);
+  run.state.NLOGFNBR = 1;
+}
+
+void close_log(Run& run) {
+  if (run.log_file) {
+    run.log_file->close();
+    run.log_file.reset();
+  }
+  // A closed log takes no more lines; -1 after a failed creation stays.
+  if (run.state.NLOGFNBR > 0) run.state.NLOGFNBR = 0;
+}
+
+}  // namespace rz::run

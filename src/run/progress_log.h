@@ -1,0 +1,21 @@
+// The progress log "VevOdedivozeRuvaviriro.LOG": CR LF + line per reported
+// line, in code page 1250 (HU852) unless a line is reported unconverted.
+// Run::FTCMOZI (run/run.h) writes the lines; these two open and close it.
+#pragma once
+
+#include <string_view>
+
+#include "run/run.h"
+
+namespace rz::run {
+
+inline constexpr std::string_view kLogName = "VevOdedivozeRuvaviriro.LOG";
+
+// Creates the log file new (an existing one is emptied), read-write, others
+// may read and write it meanwhile. NLOGFNBR becomes positive, or -1 when the
+// file cannot be created (the lines then appear on the screen only).
+void create_log(Run& run, std::string_view path);
+// Closes the log file; nothing to do when it was never created.
+void close_log(Run& run);
+
+}  // namespace rz::run

@@ -1,0 +1,104 @@
+#include "tables/keyexpr/expr_field.h"
+
+#include "base/runtime_error.h"
+#include "tables/keyexpr/expr_date.h"
+#include "tables/keyexpr/keyexpr.h"
+#include "base/number_format.h"
+
+namespace rz::tables::keyexpr_detail {
+namespace {
+
+bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::string upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return s;
+}
+
+// Asks about a missing alias or name; returns only when Retry was chosen.
+void ask_retry(EvalContext& cx, int number, const char* description, std::string_view subject) {
+  RuntimeError e;
+  e.layer = "BASE";
+  e.number = number;
+  e.description = description;
+  e.subject = std::string(subject);
+  e.can_retry = true;
+  if (cx.prompt.ask(e) != Choice::retry) throw ProgramExit{1};
+}
+
+}  // namespace
+
+void decode_field(const FieldInfo& field, const std::uint8_t* record, Value& out) {
+  const char* bytes = reinterpret_cast<const char*>(record) + field.offset;
+  const auto length = static_cast<std::size_t>(field.desc.length);
+  switch (field.desc.type) {
+    case 'N':
+    case 'F':
+      set_number(out, read_number(std::string_view(bytes, length)), 0, field.desc.decimals);
+      out.width = field.desc.length;
+      return;
+    case 'D':
+      set_date(out, date_from_field(std::string_view(bytes, length)));
+      return;
+    case 'L': {
+      const char c = length > 0 ? bytes[0] : ' ';
+      set_logical(out, c == 'T' || c == 't' || c == 'Y' || c == 'y');
+      return;
+    }
+    default:
+      out.kind = Value::Kind::text;
+      out.text.assign(bytes, length);
+      return;
+  }
+}
+
+FieldNode::FieldNode(std::string alias, std::string name)
+    : alias_(std::move(alias)), name_(upper(std::move(name))) {}
+
+int FieldNode::find(RecordContext& area) {
+  if (&area == cached_area_ && cached_index_ < area.field_count()) {
+    // Stored names are upper case, so the exact test nearly always decides.
+    const std::string& stored = area.field(cached_index_).desc.name;
+    if (stored == name_ || same_name(stored, name_)) return cached_index_;
+  }
+  const int i = area.field_index(name_);
+  if (i >= 0) {
+    cached_area_ = &area;
+    cached_index_ = i;
+  }
+  return i;
+}
+
+RecordContext& FieldNode::area_for(EvalContext& cx) {
+  if (alias_.empty()) return cx.area;
+  for (;;) {
+    if (RecordContext* other = cx.area.by_alias(alias_)) return *other;
+    ask_retry(cx, kErrAliasMissing, "Alias does not exist", alias_);
+  }
+}
+
+int FieldNode::index_in(EvalContext& cx, RecordContext& area) {
+  for (;;) {
+    const int i = find(area);
+    if (i >= 0) return i;
+    ask_retry(cx, kErrVariableMissing, "Variable does not exist", name_);
+  }
+}
+
+void FieldNode::eval(EvalContext& cx, Value& out) {
+  RecordContext& area = area_for(cx);
+  const int i = index_in(cx, area);
+  decode_field(area.field(i), area.record(), out);
+}
+
+}  // namespace rz::tables::keyexpr_detail
