@@ -1,6 +1,6 @@
 // Values of the table layer and of key expressions: text (code page 852
 // bytes), number (with its display width and decimals), date (possibly
-// empty), logical, or nil.
+// empty, or carried as stored: see base/date_bytes.h), logical, or nil.
 #pragma once
 
 #include <cstdint>
@@ -16,11 +16,11 @@ using Date = platform::Date;
 struct Value {
   enum class Kind : std::uint8_t { nil, text, number, date, logical };
   Kind kind = Kind::nil;
-  std::string text;   // Kind::text
+  std::string text;   // Kind::text; Kind::date: the bytes of a date carried as stored
   double number = 0;  // Kind::number
   int width = 0;      // Kind::number: display width (digits, sign and point)
   int decimals = 0;   // Kind::number
-  Date date;          // Kind::date
+  Date date;          // Kind::date (the empty date when carried as stored)
   bool logical = false;
 
   static Value Text(std::string_view t) {

@@ -235,10 +235,10 @@ void split_addresses(run::Run& run, std::string_view table, const PartnerFields&
 // the table, splits their addresses there, and checks what reached the
 // disk. False when anything failed.
 bool write_extended_copy(run::Run& run, std::string_view table, std::uint32_t visible,
-                         const PartnerFields& fields) {
+                         const PartnerFields& fields, const Workspace::Replacing& replacing) {
   Workspace& db = run.db;
   const std::string ktnev = fields.prefix + "KTNEV";
-  if (!db.DBCREATE(kTempTable, run.state.AVEVOSTRU)) return false;
+  if (!db.DBCREATE(kTempTable, run.state.AVEVOSTRU, &replacing)) return false;
   if (!open_exclusive(db, kTempTable)) return false;
   if (!db.DBAPP(table) && visible > 0) return false;
   if (db.LASTREC() != visible || count_visible(db) != visible) return false;
@@ -298,6 +298,8 @@ void extend(run::Run& run, std::string_view table, const PartnerFields& fields,
     return;
   }
   const std::uint32_t visible = count_visible(db);
+  // The new table keeps the old one's code page mark and reserved bytes.
+  const Workspace::Replacing replacing{name + ".DBF", *db.table_header()};
   db.DBCLOSEAREA();
 
   run.FTCMOZI(name + ".DBF strukt\xA3ra b\x8Bv\xA1t\x82se " +
@@ -318,7 +320,7 @@ void extend(run::Run& run, std::string_view table, const PartnerFields& fields,
     run.FTCMOZI(name + ".DBF strukt\xA3ra b\x8Bv\xA1t\x82se nem siker\x81lt, a t\xA0" "bla v\xA0ltozatlan!");
   };
   Staged staged(db, plans.size());
-  if (!write_extended_copy(run, table, visible, fields)) {
+  if (!write_extended_copy(run, table, visible, fields, replacing)) {
     staged.discard();
     return unchanged();
   }

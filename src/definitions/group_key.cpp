@@ -15,7 +15,8 @@ bool group_value_equals(const Value& value, const Value& group) {
     case Kind::number:
       return value.number == group.number;
     case Kind::date:
-      return value.date == group.date;
+      // A date carried as stored is that date only with the same bytes.
+      return value.date == group.date && value.text == group.text;
     case Kind::logical:
       return value.logical == group.logical;
     case Kind::nil:

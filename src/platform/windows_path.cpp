@@ -193,10 +193,6 @@ void split_pattern(std::string_view pattern, std::string_view& dir, std::string_
   mask = pattern.substr(cut);
 }
 
-bool has_wildcards(std::string_view mask) {
-  return mask.find_first_of("*?") != std::string_view::npos;
-}
-
 bool wildcard_match(std::string_view mask, std::string_view name) { return WildcardMask(mask).matches(name); }
 
 WildcardMask::WildcardMask(std::string_view mask) : tokens_(translate_mask(mask)) {}

@@ -39,9 +39,6 @@ int make_absolute(std::string_view path, char current_drive,
 // trailing separator, may be empty) and its last part, the mask.
 void split_pattern(std::string_view pattern, std::string_view& dir, std::string_view& mask);
 
-// True when `mask` holds * or ?.
-bool has_wildcards(std::string_view mask);
-
 // DOS wildcard match, letters compared without regard to case: * any run,
 // ? one character (or none before a dot or at the end), "*.*" and a trailing
 // "." also match names without a dot.

@@ -58,16 +58,16 @@ class WorkArea final : public RecordContext {
   int number() const { return number_; }
   const std::string& alias() const { return alias_; }
   const std::string& path() const { return path_; }
-  const std::string& display_name() const { return display_; }
   bool shared() const { return shared_; }
   bool read_only() const { return read_only_; }
   const std::vector<FieldInfo>& fields() const { return fields_; }
+  // The header as read when the table was opened.
+  const dbf::Header& header() const { return header_; }
 
   // ---- position ----
   bool eof() const { return eof_; }
   bool bof() const { return bof_; }
   bool found() const { return found_; }
-  void set_found(bool f) { found_ = f; }
   // The record count (a shared area re-reads the file length).
   std::uint32_t count();
   // True when the current record is marked deleted (false at the end).

@@ -230,6 +230,11 @@ int Workspace::FIELDPOS(std::string_view name) const {
   return 0;
 }
 
+const dbf::Header* Workspace::table_header() const {
+  const WorkArea* a = current();
+  return a ? &a->header() : nullptr;
+}
+
 int Workspace::FCOUNT() const {
   const WorkArea* a = current();
   return a ? static_cast<int>(a->fields().size()) : 0;
@@ -243,7 +248,8 @@ std::string Workspace::FIELDNAME(int pos) const {
 
 // ---- creating -----------------------------------------------------------------
 
-bool Workspace::DBCREATE(std::string_view file, const std::vector<FieldDesc>& structure) {
+bool Workspace::DBCREATE(std::string_view file, const std::vector<FieldDesc>& structure,
+                         const Replacing* replacing) {
   if (structure.size() > static_cast<std::size_t>(dbf::kMaxFields)) {
     errors_.ask(error("DBCMD", 1014, "Argument error", "DBCREATE", 0, false, false));
     throw ProgramExit{1};
@@ -289,7 +295,13 @@ bool Workspace::DBCREATE(std::string_view file, const std::vector<FieldDesc>& st
   }
 
   const std::string path = resolve(file, ".dbf");
-  const std::string display = with_extension(file, ".dbf");
+  const std::string display = replacing ? replacing->name : with_extension(file, ".dbf");
+  // The header states the record length in 16 bits: a longer record would
+  // be written with its length wrapped, a table no reader can take.
+  if (dbf::record_length(fields) > dbf::kMaxRecordLength) {
+    errors_.ask(error("DBFNTX", 1004, "Create error", display, 0, false, true));
+    return false;
+  }
   std::string dir = path.substr(0, last_separator(path));
   if (dir.empty()) {
     const char drive = platform::current_drive();
@@ -313,7 +325,8 @@ bool Workspace::DBCREATE(std::string_view file, const std::vector<FieldDesc>& st
       if (!tmp.file) {
         err = tmp.error;
       } else {
-        const std::string bytes = dbf::new_table(fields, platform::now().date);
+        const std::string bytes =
+            dbf::new_table(fields, platform::now().date, replacing ? &replacing->header : nullptr);
         if (tmp.file->write_at(0, bytes.data(), bytes.size()) != bytes.size()) err = tmp.file->last_error();
         if (err == 0) err = tmp.file->sync();
         if (int c = tmp.file->close(); err == 0) err = c;

@@ -28,8 +28,9 @@
 #include <vector>
 
 #include "base/runtime_error.h"
-#include "tables/dbf/record_context.h"
 #include "base/value.h"
+#include "tables/dbf/dbf_layout.h"
+#include "tables/dbf/record_context.h"
 
 namespace rz::tables {
 
@@ -55,8 +56,6 @@ class Workspace {
   // Deleted filter (on by default). Returns the previous setting.
   bool set_deleted_filter(bool on);
   bool deleted_filter() const { return deleted_filter_; }
-  // Share mode used when DBUSEAREA gets no shared flag (shared by default).
-  void set_default_shared(bool shared) { default_shared_ = shared; }
   // Soft seek (off by default). Returns the previous setting.
   bool set_softseek(bool on);
   bool softseek() const { return softseek_; }
@@ -92,14 +91,28 @@ class Workspace {
   std::vector<FieldDesc> DBSTRUCT() const;
   // 1-based position of a field (leading white space skipped, any case); 0 when none.
   int FIELDPOS(std::string_view name) const;
+  // The header of the current table as read; null when free.
+  const dbf::Header* table_header() const;
   // Number of fields of the current table (0 when free).
   int FCOUNT() const;
   // Name of the 1-based field position; "" when out of range or free.
   std::string FIELDNAME(int pos) const;
 
+  // A table made to take the place of another one (the old table extended
+  // by fields): it starts with the header bytes a table keeps through every
+  // rewrite (reserved bytes, code page mark), and its create errors name the
+  // table it replaces, the one the user knows, not the file being written.
+  struct Replacing {
+    std::string name;    // as reported, for example "I_TVEVO.DBF"
+    dbf::Header header;  // as read from the table replaced
+  };
+
   // Creates a table file (replacing one of that name) from a structure list,
-  // without touching any area. True when created.
-  bool DBCREATE(std::string_view file, const std::vector<FieldDesc>& structure);
+  // without touching any area. True when created. A structure whose record
+  // would pass 65,535 bytes is a create error (Quit, Default); nothing is
+  // written.
+  bool DBCREATE(std::string_view file, const std::vector<FieldDesc>& structure,
+                const Replacing* replacing = nullptr);
 
   // Appends the visible records of another table, fields matched by name.
   // False when no field matches or the source could not be opened.
@@ -164,7 +177,6 @@ class Workspace {
   // Opens an index file for the current area; the first one becomes the
   // controlling index (and the area goes to the top in its order).
   void ORDLISTADD(std::string_view index_file);
-  void DBSETINDEX(std::string_view index_file) { ORDLISTADD(index_file); }
   // Key expression text of the controlling index; "" when none.
   std::string INDEXKEY(int order = 0) const;
   // Closes every index file of the current area (position unchanged).
@@ -227,7 +239,8 @@ class Workspace {
   int current_ = 1;
   bool neterr_ = false;
   bool deleted_filter_ = true;
-  bool default_shared_ = true;
+  // Share mode used when DBUSEAREA gets no shared flag.
+  static constexpr bool default_shared_ = true;
   bool softseek_ = false;
   std::string default_dir_;
 };

@@ -282,6 +282,57 @@ TEST_F(PartnerTableTest, TableWithKerulOnlyGainsTheSevenMissingFields) {
   EXPECT_EQ(field(v, 0, "S_KTJEL"), pad("utca", 20));
 }
 
+TEST_F(PartnerTableTest, TheExtensionCarriesDatesOverAsStored) {
+  RawTable t(customer_fields());
+  const char* const days[] = {"20241300", "20240015", "20230230", "00000000", "20240229", ""};
+  for (const char* day : days) t.row({"1", "A", cp852("Fő u. 3"), "", "", day});
+  drives_.write_file(at("I_TVEVO.DBF"), t.bytes());
+  make_index("I_TVEVO", "I_TVEVO1", "DTOS(S_DATUM)+STR(S_VEVOS,6)");
+
+  EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+  const RawView v = table_view("I_TVEVO.DBF");
+  ASSERT_EQ(v.fields.size(), 14u);
+  ASSERT_EQ(v.records.size(), std::size(days));
+  for (std::size_t r = 0; r < std::size(days); ++r) EXPECT_EQ(field(v, r, "S_DATUM"), pad(days[r], 8));
+  EXPECT_EQ(check_index("I_TVEVO", "I_TVEVO1.ntx").keys, std::size(days));
+  EXPECT_TRUE(errors_.asked.empty());
+}
+
+TEST_F(PartnerTableTest, TheExtensionKeepsTheHeadersCodePageMarkAndReservedBytes) {
+  std::string bytes = customers().bytes();
+  for (std::size_t i = 12; i < 28; ++i) bytes[i] = static_cast<char>(0x40 + i);
+  bytes[29] = '\x64';  // code page 852
+  bytes[30] = '\x5A';
+  bytes[31] = '\xA5';
+  drives_.write_file(at("I_TVEVO.DBF"), bytes);
+
+  EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+  const std::string after = drives_.read_file(at("I_TVEVO.DBF"));
+  ASSERT_EQ(table_view("I_TVEVO.DBF").fields.size(), 14u);
+  EXPECT_EQ(after.substr(12, 16), bytes.substr(12, 16));
+  EXPECT_EQ(after.substr(29, 3), bytes.substr(29, 3));
+}
+
+TEST_F(PartnerTableTest, ARecordTooLongAfterTheExtensionIsRefusedBeforeAnyFileIsWritten) {
+  // 1 + 6 + 40 + 65,400 bytes now; the eight fields would add 121.
+  RawTable t({{"S_VEVOS", 'N', 6, 0}, {"S_VECI2", 'C', 40, 0}, {"S_MEGJ", 'C', 65400, 0}});
+  t.row({"1", cp852("Fő u. 3"), "x"});
+  drives_.write_file(at("I_TVEVO.DBF"), t.bytes());
+  make_index("I_TVEVO", "I_TVEVO1", "S_VEVOS");
+  const std::string index = drives_.read_file(at("I_TVEVO1.ntx"));
+  const auto before = platform::list_dir(at("*.*"), true).size();
+
+  EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+  ASSERT_EQ(errors_.asked.size(), 1u);
+  EXPECT_EQ(errors_.asked[0].text(), "Error DBFNTX/1004  Create error: I_TVEVO.DBF");
+  EXPECT_EQ(errors_.asked[0].os_error, 0);
+  EXPECT_EQ(drives_.read_file(at("I_TVEVO.DBF")), t.bytes());
+  EXPECT_EQ(drives_.read_file(at("I_TVEVO1.ntx")), index);
+  EXPECT_EQ(platform::list_dir(at("*.*"), true).size(), before);
+  EXPECT_EQ(log_lines().back(), logged("I_TVEVO.DBF struktúra bővítése nem sikerült, a tábla változatlan!"));
+  EXPECT_FALSE(db_.USED());
+}
+
 TEST_F(PartnerTableTest, LongPartsAreCutToTheirFields) {
   RawTable t({{"S_VEVOS", 'N', 6, 0}, {"S_VECI2", 'C', 80, 0}});
   t.row({"1", cp852("Nagyon hosszú nevű közterület neve itt u. 12345/6789-B")});

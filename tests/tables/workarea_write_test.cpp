@@ -226,6 +226,22 @@ TEST_F(WriteTest, CreateInAMissingDirectoryIsACreateError) {
   EXPECT_NE(prompt.asked[0].os_error, 0);
 }
 
+TEST_F(WriteTest, CreateRefusesARecordLongerThanTheHeaderCanState) {
+  // 65,536 bytes with the flag byte.
+  EXPECT_FALSE(db.DBCREATE("WIDE", {{"A", 'C', 65000, 0}, {"B", 'C', 535, 0}}));
+  ASSERT_EQ(asked(), std::vector<std::string>{"DBFNTX/1004: WIDE.dbf"});
+  EXPECT_EQ(prompt.asked[0].description, "Create error");
+  EXPECT_FALSE(prompt.asked[0].can_retry);
+  EXPECT_TRUE(prompt.asked[0].can_default);
+  EXPECT_FALSE(drives.exists("C:\\DATA\\WIDE.dbf"));
+  EXPECT_TRUE(std::filesystem::is_empty(drives.host("C:\\DATA")));
+  // 65,535 bytes fit.
+  prompt.asked.clear();
+  ASSERT_TRUE(db.DBCREATE("WIDE", {{"A", 'C', 65000, 0}, {"B", 'C', 534, 0}}));
+  EXPECT_EQ(view("WIDE.dbf").record_length, 65535u);
+  EXPECT_TRUE(prompt.asked.empty());
+}
+
 TEST_F(WriteTest, CreateNeverReplacesATableThatHasAMemoFile) {
   RawTable t = two_customers();
   t.version = 0xF5;

@@ -63,7 +63,6 @@ class HeadlessDevice final : public ConsoleDevice {
   int cursor_row() const { return cursor_row_; }
   int cursor_col() const { return cursor_col_; }
   int cursor_shape() const { return cursor_shape_; }
-  int flushes() const { return flushes_; }
   bool restored() const { return restored_; }
   // Total virtual time spent waiting for keys (not in tones).
   std::int64_t waited_ms() const { return waited_ms_; }
@@ -75,7 +74,7 @@ class HeadlessDevice final : public ConsoleDevice {
   void read_cells(Cell* cells, int rows, int cols) override;
   void write_cells(int top, int left, int bottom, int right, const Cell* cells) override;
   void set_cursor(int row, int col, int shape) override;
-  void flush() override { ++flushes_; }
+  void flush() override {}
   int poll_key() override;
   void wait_input(int ms) override;
   bool cancel_requested() override;
@@ -98,7 +97,6 @@ class HeadlessDevice final : public ConsoleDevice {
   std::vector<Tone> tones_;
   std::vector<Write> writes_;
   int cursor_row_ = 0, cursor_col_ = 0, cursor_shape_ = 1;
-  int flushes_ = 0;
   bool restored_ = false;
   bool real_time_ = false;
 };

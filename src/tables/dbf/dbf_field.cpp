@@ -4,36 +4,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/date_bytes.h"
 #include "base/number_format.h"
 
 namespace rz::tables::dbf {
-
-namespace {
-
-bool digits(const std::uint8_t* p, int n, int& out) {
-  out = 0;
-  for (int i = 0; i < n; ++i) {
-    if (p[i] < '0' || p[i] > '9') return false;
-    out = out * 10 + (p[i] - '0');
-  }
-  return true;
-}
-
-void put_digits(std::uint8_t* p, int n, int value) {
-  for (int i = n - 1; i >= 0; --i) {
-    p[i] = static_cast<std::uint8_t>('0' + value % 10);
-    value /= 10;
-  }
-}
-
-}  // namespace
-
-Date decode_date(const std::uint8_t* bytes) {
-  int y = 0, m = 0, d = 0;
-  if (!digits(bytes, 4, y) || !digits(bytes + 4, 2, m) || !digits(bytes + 6, 2, d)) return {};
-  if (y == 0 || m < 1 || m > 12 || d < 1 || d > 31) return {};
-  return Date{y, m, d};
-}
 
 void decode_field(const FieldInfo& field, const std::uint8_t* record, Value& out) {
   const std::uint8_t* p = record + field.offset;
@@ -50,8 +24,7 @@ void decode_field(const FieldInfo& field, const std::uint8_t* record, Value& out
       out.decimals = field.desc.decimals;
       return;
     case 'D':
-      out.kind = Value::Kind::date;
-      out.date = len >= 8 ? decode_date(p) : Date{};
+      date_from_bytes(std::string_view(reinterpret_cast<const char*>(p), len), out);
       return;
     case 'L':
       out.kind = Value::Kind::logical;
@@ -88,16 +61,13 @@ EncodeResult encode_field(const FieldInfo& field, const Value& value, std::uint8
                  : EncodeResult::too_wide;
     case 'D': {
       if (!value.is_date()) return EncodeResult::wrong_kind;
-      std::uint8_t buf[8];
-      if (value.date.empty()) {
-        std::memset(buf, ' ', 8);
-      } else {
-        put_digits(buf, 4, value.date.year);
-        put_digits(buf + 4, 2, value.date.month);
-        put_digits(buf + 6, 2, value.date.day);
-      }
-      const std::size_t n = std::min<std::size_t>(len, 8);
-      std::memcpy(p, buf, n);
+      char buf[8];
+      write_date_bytes(value, buf);
+      // A date carried as stored goes back whole, whatever the field's width.
+      const std::string_view bytes =
+          value.text.empty() ? std::string_view(buf, sizeof buf) : std::string_view(value.text);
+      const std::size_t n = std::min(len, bytes.size());
+      std::memcpy(p, bytes.data(), n);
       std::memset(p + n, ' ', len - n);
       return EncodeResult::ok;
     }

@@ -2,7 +2,9 @@
 //   C  the bytes, trailing blanks included; written cut or blank-padded
 //   N  leading blanks, sign, digits, point, decimals; blank reads as 0;
 //      written right-aligned with the field's decimals, "*" when too wide
-//   D  YYYYMMDD, eight blanks for the empty date
+//   D  YYYYMMDD, eight blanks for the empty date; bytes that are neither
+//      read as a date carried as stored and are written back as they were
+//      (base/date_bytes.h)
 //   L  "T", "t", "Y", "y" read true; written "T" or "F"
 #pragma once
 
@@ -24,9 +26,5 @@ enum class EncodeResult { ok, wrong_kind, too_wide };
 // Writes a value into its field of a record. A value of the wrong kind leaves
 // the field unchanged; a number too wide fills it with "*".
 EncodeResult encode_field(const FieldInfo& field, const Value& value, std::uint8_t* record);
-
-// The date of eight bytes YYYYMMDD; the empty date for blanks or anything
-// that is not a calendar date.
-Date decode_date(const std::uint8_t* bytes);
 
 }  // namespace rz::tables::dbf

@@ -112,12 +112,22 @@ void write_header(const Header& read, platform::Date date, std::uint32_t count,
   out[28] = static_cast<std::uint8_t>(read.raw[28] & 0x01);
 }
 
-std::string new_table(const std::vector<FieldDesc>& fields, platform::Date date) {
+std::uint32_t record_length(const std::vector<FieldDesc>& fields) {
+  std::uint32_t n = 1;
+  for (const FieldDesc& f : fields) n += static_cast<std::uint32_t>(f.length);
+  return n;
+}
+
+std::string new_table(const std::vector<FieldDesc>& fields, platform::Date date, const Header* kept) {
   const std::uint32_t header_length = static_cast<std::uint32_t>(kHeaderSize * (fields.size() + 1) + 2);
   std::string out(header_length + 1, '\0');
   auto* p = reinterpret_cast<std::uint8_t*>(out.data());
-  std::uint32_t rec_length = 1;
-  for (const FieldDesc& f : fields) rec_length += static_cast<std::uint32_t>(f.length);
+  const std::uint32_t rec_length = record_length(fields);
+  if (kept != nullptr) {
+    // Reserved bytes 12..27, code page mark 29, reserved 30..31.
+    std::memcpy(p + 12, kept->raw.data() + 12, 16);
+    std::memcpy(p + 29, kept->raw.data() + 29, 3);
+  }
   p[0] = kVersionPlain;
   put_date(p + 1, date);
   put32(p + 4, 0);

@@ -44,6 +44,8 @@ inline constexpr std::uint8_t kDeleted = '*';
 inline constexpr int kMaxNameLength = 10;
 inline constexpr int kMaxCharLength = 65535;
 inline constexpr int kMaxNumericLength = 255;
+// Longest record the header's 16-bit record length can state.
+inline constexpr std::uint32_t kMaxRecordLength = 65535;
 // Most fields a header length (16 bits) can describe: 32 * (n + 1) + 2.
 inline constexpr int kMaxFields = 2046;
 
@@ -81,10 +83,17 @@ std::uint32_t record_length(const std::vector<FieldInfo>& fields);
 void write_header(const Header& read, platform::Date date, std::uint32_t count,
                   std::uint32_t record_length, std::uint8_t* out);
 
+// 1 + the sum of the field lengths of a structure. REQUIRES: lengths
+// checked (at most kMaxFields fields of at most kMaxCharLength bytes).
+std::uint32_t record_length(const std::vector<FieldDesc>& fields);
+
 // The whole beginning of a new, empty table: header, descriptors, 0x0D 0x00
-// and the end-of-file byte. REQUIRES: fields already checked (names at most
-// 10 bytes after cutting, lengths in range).
-std::string new_table(const std::vector<FieldDesc>& fields, platform::Date date);
+// and the end-of-file byte. The reserved bytes and the code page mark are
+// those of `kept` (the header of a table the new one replaces), zeros
+// without. REQUIRES: fields already checked (names at most 10 bytes after
+// cutting, lengths in range, record length at most kMaxRecordLength).
+std::string new_table(const std::vector<FieldDesc>& fields, platform::Date date,
+                      const Header* kept = nullptr);
 
 // Record count of a file: whole records between the header and the end.
 std::uint32_t count_from_length(std::uint64_t file_length, std::uint32_t header_length,

@@ -2,37 +2,10 @@
 
 #include <cstddef>
 
+#include "base/date_bytes.h"
+
 namespace rz::tables::keyexpr_detail {
 namespace {
-
-bool is_leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int days_in_month(int y, int m) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && is_leap(y) ? 29 : kDays[m - 1];
-}
-
-void put2(char* p, int v) {
-  p[0] = static_cast<char>('0' + v / 10 % 10);
-  p[1] = static_cast<char>('0' + v % 10);
-}
-
-void put4(char* p, int v) {
-  put2(p, v / 100);
-  put2(p + 2, v % 100);
-}
-
-bool all_digits(std::string_view t) {
-  for (char c : t)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
-int digits_value(std::string_view t) {
-  int v = 0;
-  for (char c : t) v = v * 10 + (c - '0');
-  return v;
-}
 
 // Days since 1970-01-01 of a proleptic Gregorian date (any integers).
 long days_from_civil(long y, long m, long d) {
@@ -69,47 +42,20 @@ Date date_of_day(long day) {
   return Date{static_cast<int>(y), static_cast<int>(m), static_cast<int>(d)};
 }
 
-bool is_valid_date(int year, int month, int day) {
-  return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
-         day <= days_in_month(year, month);
-}
-
-void write_dtos(Date d, char* out) {
-  if (d.empty()) {
-    for (int i = 0; i < 8; ++i) out[i] = ' ';
-    return;
-  }
-  put4(out, d.year);
-  put2(out + 4, d.month);
-  put2(out + 6, d.day);
-}
-
-void write_dtoc(Date d, std::string& out) {
-  if (d.empty()) {
-    out.assign("    .  .  ");
-    return;
-  }
-  out.resize(10);
-  put4(out.data(), d.year);
-  out[4] = '.';
-  put2(out.data() + 5, d.month);
-  out[7] = '.';
-  put2(out.data() + 8, d.day);
-}
-
-Date date_from_field(std::string_view bytes) {
-  if (bytes.size() < 8 || !all_digits(bytes.substr(0, 8))) return Date{};
-  const Date d{digits_value(bytes.substr(0, 4)), digits_value(bytes.substr(4, 2)),
-               digits_value(bytes.substr(6, 2))};
-  return d.year == 0 ? Date{} : d;
+void write_dtoc(const Value& d, std::string& out) {
+  char bytes[8];
+  write_date_bytes(d, bytes);
+  out.assign(bytes, 4);
+  out += '.';
+  out.append(bytes + 4, 2);
+  out += '.';
+  out.append(bytes + 6, 2);
 }
 
 Date date_from_dtos(std::string_view text) {
-  if (text.size() < 8 || !all_digits(text.substr(0, 8))) return Date{};
-  const int y = digits_value(text.substr(0, 4));
-  const int m = digits_value(text.substr(4, 2));
-  const int d = digits_value(text.substr(6, 2));
-  return is_valid_date(y, m, d) ? Date{y, m, d} : Date{};
+  if (text.size() < 8) return Date{};
+  // A date carried as stored has no calendar date: the empty date.
+  return date_from_bytes(text.substr(0, 8)).date;
 }
 
 Date date_from_dtoc(std::string_view text) {
@@ -129,7 +75,7 @@ Date date_from_dtoc(std::string_view text) {
       ++i;  // the separator
     }
   }
-  return is_valid_date(parts[0], parts[1], parts[2]) ? Date{parts[0], parts[1], parts[2]} : Date{};
+  return is_calendar_date(parts[0], parts[1], parts[2]) ? Date{parts[0], parts[1], parts[2]} : Date{};
 }
 
 }  // namespace rz::tables::keyexpr_detail

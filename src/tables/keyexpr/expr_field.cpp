@@ -1,9 +1,8 @@
 #include "tables/keyexpr/expr_field.h"
 
 #include "base/runtime_error.h"
-#include "tables/keyexpr/expr_date.h"
+#include "tables/dbf/dbf_field.h"
 #include "tables/keyexpr/keyexpr.h"
-#include "base/number_format.h"
 
 namespace rz::tables::keyexpr_detail {
 namespace {
@@ -37,30 +36,6 @@ void ask_retry(EvalContext& cx, int number, const char* description, std::string
 }
 
 }  // namespace
-
-void decode_field(const FieldInfo& field, const std::uint8_t* record, Value& out) {
-  const char* bytes = reinterpret_cast<const char*>(record) + field.offset;
-  const auto length = static_cast<std::size_t>(field.desc.length);
-  switch (field.desc.type) {
-    case 'N':
-    case 'F':
-      set_number(out, read_number(std::string_view(bytes, length)), 0, field.desc.decimals);
-      out.width = field.desc.length;
-      return;
-    case 'D':
-      set_date(out, date_from_field(std::string_view(bytes, length)));
-      return;
-    case 'L': {
-      const char c = length > 0 ? bytes[0] : ' ';
-      set_logical(out, c == 'T' || c == 't' || c == 'Y' || c == 'y');
-      return;
-    }
-    default:
-      out.kind = Value::Kind::text;
-      out.text.assign(bytes, length);
-      return;
-  }
-}
 
 FieldNode::FieldNode(std::string alias, std::string name)
     : alias_(std::move(alias)), name_(upper(std::move(name))) {}
@@ -98,7 +73,7 @@ int FieldNode::index_in(EvalContext& cx, RecordContext& area) {
 void FieldNode::eval(EvalContext& cx, Value& out) {
   RecordContext& area = area_for(cx);
   const int i = index_in(cx, area);
-  decode_field(area.field(i), area.record(), out);
+  dbf::decode_field(area.field(i), area.record(), out);
 }
 
 }  // namespace rz::tables::keyexpr_detail

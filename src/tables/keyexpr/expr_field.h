@@ -1,6 +1,7 @@
 // Field references in key expressions: "NAME", "alias->NAME", "FIELD->NAME".
 // The field's position is looked up once per area and remembered, so a key
-// evaluated record after record reads the bytes straight from the record.
+// evaluated record after record reads the bytes straight from the record,
+// decoded as the table layer reads them (dbf_field.h).
 #pragma once
 
 #include <string>
@@ -10,10 +11,6 @@
 #include "tables/dbf/record_context.h"
 
 namespace rz::tables::keyexpr_detail {
-
-// Decodes a field's bytes of a record into `out` (C: the bytes; N: the
-// number with the field's width and decimals; D: the date; L: the logical).
-void decode_field(const FieldInfo& field, const std::uint8_t* record, Value& out);
 
 class FieldNode final : public Node {
  public:

@@ -5,11 +5,12 @@
 #include <cstring>
 
 #include "platform/clock.h"
+#include "base/date_bytes.h"
+#include "base/number_format.h"
+#include "tables/dbf/record_context.h"
 #include "tables/keyexpr/expr_date.h"
 #include "tables/keyexpr/hungkey.h"
 #include "tables/keyexpr/keyexpr.h"
-#include "base/number_format.h"
-#include "tables/dbf/record_context.h"
 
 namespace rz::tables::keyexpr_detail {
 namespace {
@@ -30,10 +31,10 @@ double number_arg(Call& c, std::size_t i) {
   return v.number;
 }
 
-Date date_arg(Call& c, std::size_t i) {
+const Value& date_arg(Call& c, std::size_t i) {
   const Value& v = c.arg(i);
   if (!v.is_date()) argument_error(c.cx, c.name);
-  return v.date;
+  return v;
 }
 
 // A count or position: the number cut to a whole number and kept in a range
@@ -166,7 +167,7 @@ void pad(Call& c, int side) {
   switch (x.kind) {
     case Kind::text: out.assign(x.text); break;
     case Kind::number: write_str(x, out); break;
-    case Kind::date: write_dtoc(x.date, out); break;
+    case Kind::date: write_dtoc(x, out); break;
     default: out.clear(); return;
   }
   const auto w = static_cast<std::size_t>(width);
@@ -258,7 +259,7 @@ void fn_transform(Call& c) {
   std::string value;
   switch (x.kind) {
     case Kind::text: value = x.text; break;
-    case Kind::date: write_dtoc(x.date, value); break;
+    case Kind::date: write_dtoc(x, value); break;
     case Kind::logical: value = x.logical ? "T" : "F"; break;
     case Kind::nil: break;
     case Kind::number: {
@@ -417,14 +418,14 @@ void fn_round(Call& c) {
 // ---- dates -------------------------------------------------------------------
 
 void fn_dtos(Call& c) {
-  const Date d = date_arg(c, 0);
+  const Value& d = date_arg(c, 0);
   c.out.kind = Kind::text;
   c.out.text.resize(8);
-  write_dtos(d, c.out.text.data());
+  write_date_bytes(d, c.out.text.data());
 }
 
 void fn_dtoc(Call& c) {
-  const Date d = date_arg(c, 0);
+  const Value& d = date_arg(c, 0);
   c.out.kind = Kind::text;
   write_dtoc(d, c.out.text);
 }
@@ -432,9 +433,9 @@ void fn_dtoc(Call& c) {
 void fn_ctod(Call& c) { set_date(c.out, date_from_dtoc(text_arg(c, 0))); }
 void fn_stod(Call& c) { set_date(c.out, date_from_dtos(text_arg(c, 0))); }
 void fn_date(Call& c) { set_date(c.out, platform::now().date); }
-void fn_year(Call& c) { set_number(c.out, date_arg(c, 0).year, 10, 0); }
-void fn_month(Call& c) { set_number(c.out, date_arg(c, 0).month, 10, 0); }
-void fn_day(Call& c) { set_number(c.out, date_arg(c, 0).day, 10, 0); }
+void fn_year(Call& c) { set_number(c.out, date_arg(c, 0).date.year, 10, 0); }
+void fn_month(Call& c) { set_number(c.out, date_arg(c, 0).date.month, 10, 0); }
+void fn_day(Call& c) { set_number(c.out, date_arg(c, 0).date.day, 10, 0); }
 
 // ---- others ------------------------------------------------------------------
 
@@ -444,7 +445,7 @@ void fn_empty(Call& c) {
   switch (x.kind) {
     case Kind::text: empty = is_blank_text(x.text); break;
     case Kind::number: empty = x.number == 0; break;
-    case Kind::date: empty = x.date.empty(); break;
+    case Kind::date: empty = x.date.empty() && x.text.empty(); break;
     case Kind::logical: empty = !x.logical; break;
     case Kind::nil: break;
   }
@@ -471,7 +472,14 @@ void fn_last_rec(Call& c) {
       set_number(k, key.number + 1, integer_width(key), key.decimals);
       break;
     case Kind::date:
-      set_date(k, key.date.empty() ? key.date : date_of_day(day_number(key.date) + 1));
+      if (!key.text.empty()) {
+        // Carried as stored: the next key up, as for a text.
+        std::string next = key.text;
+        next.back() = static_cast<char>(static_cast<unsigned char>(next.back()) + 1);
+        date_from_bytes(next, k);
+      } else {
+        set_date(k, key.date.empty() ? key.date : date_of_day(day_number(key.date) + 1));
+      }
       break;
     default:
       argument_error(c.cx, c.name);

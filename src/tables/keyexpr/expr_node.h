@@ -76,14 +76,10 @@ inline void set_logical(Value& out, bool b) {
   out.logical = b;
 }
 
+// Makes `out` the date `d` (a calendar date or the empty date).
 inline void set_date(Value& out, Date d) {
   out.kind = Value::Kind::date;
   out.date = d;
-}
-
-// Makes `out` an empty text (capacity kept).
-inline void set_empty_text(Value& out) {
-  out.kind = Value::Kind::text;
   out.text.clear();
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/date_bytes.h"
 #include "base/runtime_error.h"
 #include "tables/keyexpr/expr_date.h"
 #include "tables/keyexpr/keyexpr.h"
@@ -51,8 +52,12 @@ int compare_values(EvalContext& cx, BinaryOp op, const Value& l, const Value& r)
     case Kind::text: return compare_texts(l.text, r.text);
     case Kind::number: return sign_of(l.number - r.number);
     case Kind::date: {
-      const long a = day_number(l.date), b = day_number(r.date);
-      return a < b ? -1 : (a > b ? 1 : 0);
+      // By the eight bytes, as an index orders dates: the calendar order for
+      // real dates, the empty date first, dates carried as stored by their bytes.
+      char a[8], b[8];
+      write_date_bytes(l, a);
+      write_date_bytes(r, b);
+      return sign_of(std::memcmp(a, b, sizeof a));
     }
     case Kind::logical: return static_cast<int>(l.logical) - static_cast<int>(r.logical);
     case Kind::nil: break;
@@ -96,7 +101,8 @@ class Binary final : public Node {
       set_number(out, out.number + r.number, std::max(integer_width(out), integer_width(r)),
                  std::max(out.decimals, r.decimals));
     } else if (out.is_date() && r.is_number()) {
-      if (!out.date.empty()) set_date(out, date_of_day(day_number(out.date) + whole_days(r.number)));
+      // The empty date, and a date carried as stored, give the empty date.
+      set_date(out, out.date.empty() ? Date{} : date_of_day(day_number(out.date) + whole_days(r.number)));
     } else if (out.is_number() && r.is_date()) {
       const double days = out.number;
       set_date(out, r.date.empty() ? Date{} : date_of_day(day_number(r.date) + whole_days(days)));
@@ -118,7 +124,7 @@ class Binary final : public Node {
       set_number(out, out.number - r.number, std::max(integer_width(out), integer_width(r)),
                  std::max(out.decimals, r.decimals));
     } else if (out.is_date() && r.is_number()) {
-      if (!out.date.empty()) set_date(out, date_of_day(day_number(out.date) - whole_days(r.number)));
+      set_date(out, out.date.empty() ? Date{} : date_of_day(day_number(out.date) - whole_days(r.number)));
     } else if (out.is_date() && r.is_date()) {
       set_number(out, static_cast<double>(day_number(out.date) - day_number(r.date)), 10, 0);
     } else {

@@ -91,7 +91,6 @@ class NtxIndex {
   bool unique() const { return header_.unique; }
   bool descending() const { return header_.descending; }
   bool custom() const { return header_.custom; }
-  std::uint16_t type_flags() const { return header_.type; }
   std::uint16_t update_counter() const { return header_.counter; }
   std::uint32_t root() const { return header_.root; }
   std::uint32_t free_page() const { return header_.free_page; }

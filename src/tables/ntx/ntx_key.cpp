@@ -1,9 +1,9 @@
 #include "tables/ntx/ntx_key.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
+#include "base/date_bytes.h"
 #include "base/number_format.h"
 
 namespace rz::tables {
@@ -54,16 +54,6 @@ void encode_number(double n, int length, int decimals, std::string& out) {
   }
 }
 
-void encode_date(const Date& d, std::string& out) {
-  if (d.empty()) {
-    out.assign(8, ' ');
-    return;
-  }
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d%02d%02d", d.year % 10000, d.month % 100, d.day % 100);
-  out.assign(buf, 8);
-}
-
 }  // namespace
 
 bool encode_key(const Value& value, const KeyFormat& fmt, std::string& out) {
@@ -77,7 +67,8 @@ bool encode_key(const Value& value, const KeyFormat& fmt, std::string& out) {
       encode_number(value.number, fmt.length, fmt.decimals, out);
       return true;
     case Value::Kind::date:
-      encode_date(value.date, out);
+      out.resize(8);
+      write_date_bytes(value, out.data());
       return true;
     case Value::Kind::logical:
       out.assign(1, value.logical ? 'T' : 'F');
@@ -111,21 +102,8 @@ Value decode_key(std::string_view key, const KeyFormat& fmt) {
       const ParsedNumber p = parse_number(t);
       return Value::Number(p.value, static_cast<int>(key.size()), fmt.decimals);
     }
-    case KeyType::date: {
-      Date d;
-      if (key.size() >= 8 && std::all_of(key.begin(), key.begin() + 8,
-                                         [](char c) { return c >= '0' && c <= '9'; })) {
-        auto num = [&](std::size_t from, std::size_t n) {
-          int v = 0;
-          for (std::size_t i = from; i < from + n; ++i) v = v * 10 + (key[i] - '0');
-          return v;
-        };
-        d.year = num(0, 4);
-        d.month = num(4, 2);
-        d.day = num(6, 2);
-      }
-      return Value::DateV(d);
-    }
+    case KeyType::date:
+      return date_from_bytes(key);
     case KeyType::logical:
       return Value::Logical(!key.empty() && key[0] == 'T');
   }

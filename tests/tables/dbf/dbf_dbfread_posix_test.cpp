@@ -2,46 +2,17 @@
 // reader (Debian's python3-dbfread).
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-
+#include "support/dbfread.h"
 #include "tables/workarea_fixture.h"
 
 namespace rz::test {
 namespace {
 
 
-constexpr const char* kReader = R"PY(
-import sys
-from dbfread import DBF
-t = DBF(sys.argv[1], encoding='cp852', char_decode_errors='strict')
-print('count', t.header.numrecords, 'version', t.header.dbversion)
-print('fields', ' '.join('%s:%s:%d:%d' % (f.name, f.type, f.length, f.decimal_count) for f in t.fields))
-for r in t:
-    print('|'.join('%s=%s' % (k, ascii(v)) for k, v in r.items()))
-print('deleted', len(list(t.deleted)))
-)PY";
-
-std::string run_reader(const std::string& host_path, const std::filesystem::path& dir) {
-  const std::filesystem::path script = dir / "read_dbf.py";
-  std::ofstream(script) << kReader;
-  const std::string cmd = "/usr/bin/python3 '" + script.string() + "' '" + host_path + "' 2>&1";
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
-
 class DbfreadTest : public AreaTest {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists("/usr/bin/python3") ||
-        std::system("/usr/bin/python3 -c 'import dbfread' >/dev/null 2>&1") != 0)
-      GTEST_SKIP() << "python3-dbfread is not installed";
+    if (!dbfread_available()) GTEST_SKIP() << "python3-dbfread is not installed";
   }
 
   void write_sample() {
@@ -77,7 +48,7 @@ std::string third() {
 TEST_F(DbfreadTest, WrittenTableReadsBackTheSame) {
   write_sample();
   db.DBCLOSEALL();
-  const std::string out = run_reader(drives.host("C:\\DATA\\chk.dbf").string(), drives.base());
+  const std::string out = dbfread_listing(drives.host("C:\\DATA\\chk.dbf").string(), drives.base());
   EXPECT_EQ(out, std::string("count 3 version 3\n") + kFields + kFirst + third() + "deleted 1\n");
 }
 
@@ -85,7 +56,7 @@ TEST_F(DbfreadTest, PackedTableReadsBackTheSame) {
   write_sample();
   db.DBPACK();
   db.DBCLOSEALL();
-  const std::string out = run_reader(drives.host("C:\\DATA\\chk.dbf").string(), drives.base());
+  const std::string out = dbfread_listing(drives.host("C:\\DATA\\chk.dbf").string(), drives.base());
   EXPECT_EQ(out, std::string("count 2 version 3\n") + kFields + kFirst + third() + "deleted 0\n");
 }
 

@@ -122,6 +122,22 @@ TEST(DbfLayout, RewrittenHeaderKeepsReservedBytesAndCodePageAndOnlyTheIndexFlag)
   EXPECT_EQ(out[31], in[31]);
 }
 
+TEST(DbfLayout, NewTableInPlaceOfAnotherKeepsItsReservedBytesAndCodePageMark) {
+  Header old;
+  for (std::size_t i = 0; i < 32; ++i) old.raw[i] = static_cast<std::uint8_t>(0x80 + i);
+  const std::string t = new_table({{"A", 'C', 3, 0}}, Date{2026, 12, 16}, &old);
+  const auto* p = reinterpret_cast<const std::uint8_t*>(t.data());
+  EXPECT_EQ(p[0], 0x03);
+  EXPECT_EQ(p[3], 16);
+  EXPECT_EQ(p[4] | p[5] | p[6] | p[7], 0);
+  EXPECT_EQ(p[8] | (p[9] << 8), 66);
+  EXPECT_EQ(p[10] | (p[11] << 8), 4);
+  for (int i = 12; i < 28; ++i) EXPECT_EQ(p[i], old.raw[static_cast<std::size_t>(i)]) << i;
+  EXPECT_EQ(p[28], 0);  // no production index: none was written
+  for (int i = 29; i < 32; ++i) EXPECT_EQ(p[i], old.raw[static_cast<std::size_t>(i)]) << i;
+  EXPECT_EQ(t.substr(32), new_table({{"A", 'C', 3, 0}}, Date{2026, 12, 16}).substr(32));
+}
+
 TEST(DbfLayout, RecordCountComesFromTheFileLength) {
   struct Case { std::uint64_t length; std::uint32_t header, record, count; };
   for (const Case& c : {Case{98, 98, 10, 0}, Case{99, 98, 10, 0}, Case{108, 98, 10, 1},
@@ -179,8 +195,27 @@ TEST(DbfField, DatesAreEightDigitsOrEightBlanks) {
   EXPECT_EQ(encoded(field('D', 8), Value::DateV(Date{2024, 5, 7})), "20240507");
   EXPECT_EQ(encoded(field('D', 8), Value::DateV(Date{})), "        ");
   EXPECT_EQ(decoded(field('D', 8), "20240507").date, (Date{2024, 5, 7}));
-  for (const char* empty : {"        ", "00000000", "2024 5 7", "20241301"})
-    EXPECT_TRUE(decoded(field('D', 8), empty).date.empty()) << empty;
+  EXPECT_EQ(decoded(field('D', 8), "20240229").date, (Date{2024, 2, 29}));
+  const Value blank = decoded(field('D', 8), "        ");
+  EXPECT_TRUE(blank.date.empty());
+  EXPECT_EQ(blank.text, "");
+}
+
+TEST(DbfField, DatesThatAreNoCalendarDateAreCarriedAsStored) {
+  for (const char* bytes : {"20241300", "20240015", "20230230", "20230229", "00000000", "2024 5 7", "abcdefgh"}) {
+    SCOPED_TRACE(bytes);
+    const Value v = decoded(field('D', 8), bytes);
+    ASSERT_TRUE(v.is_date());
+    EXPECT_TRUE(v.date.empty());
+    EXPECT_EQ(v.text, bytes);
+    EXPECT_EQ(encoded(field('D', 8), v), bytes);
+  }
+  // A real date read again after a stored one leaves nothing of it behind.
+  Value v = decoded(field('D', 8), "20241300");
+  const std::string rec = " 20240507";
+  decode_field(field('D', 8), reinterpret_cast<const std::uint8_t*>(rec.data()), v);
+  EXPECT_EQ(v.date, (Date{2024, 5, 7}));
+  EXPECT_EQ(v.text, "");
 }
 
 TEST(DbfField, LogicalsReadTYAndWriteTF) {

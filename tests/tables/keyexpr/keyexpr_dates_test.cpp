@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "base/date_bytes.h"
+
 namespace rz::tables::keyexpr_detail {
 namespace {
 
@@ -18,7 +20,7 @@ TEST(KeyExprDates, DayNumbersCountEveryCalendarDayOnce) {
     ASSERT_EQ(day_number(d), n);
     // The next calendar date, by hand.
     Date next = d;
-    if (is_valid_date(d.year, d.month, d.day + 1)) {
+    if (is_calendar_date(d.year, d.month, d.day + 1)) {
       ++next.day;
     } else if (d.month < 12) {
       next = Date{d.year, d.month + 1, 1};
@@ -36,36 +38,40 @@ TEST(KeyExprDates, DayNumbersCountEveryCalendarDayOnce) {
   EXPECT_EQ(date_of_day(day_number(Date{1, 1, 1})), (Date{1, 1, 1}));
 }
 
-TEST(KeyExprDates, ValidDates) {
-  EXPECT_TRUE(is_valid_date(2024, 2, 29));
-  EXPECT_FALSE(is_valid_date(2023, 2, 29));
-  EXPECT_TRUE(is_valid_date(2000, 2, 29));
-  EXPECT_FALSE(is_valid_date(1900, 2, 29));
-  EXPECT_FALSE(is_valid_date(2024, 4, 31));
-  EXPECT_FALSE(is_valid_date(2024, 13, 1));
-  EXPECT_FALSE(is_valid_date(0, 1, 1));
+TEST(KeyExprDates, CalendarDates) {
+  EXPECT_TRUE(is_calendar_date(2024, 2, 29));
+  EXPECT_FALSE(is_calendar_date(2023, 2, 29));
+  EXPECT_TRUE(is_calendar_date(2000, 2, 29));
+  EXPECT_FALSE(is_calendar_date(1900, 2, 29));
+  EXPECT_FALSE(is_calendar_date(2024, 4, 31));
+  EXPECT_FALSE(is_calendar_date(2024, 13, 1));
+  EXPECT_FALSE(is_calendar_date(0, 1, 1));
 }
 
 TEST(KeyExprDates, TextForms) {
   char buf[8];
-  write_dtos(Date{987, 6, 5}, buf);
+  write_date_bytes(Value::DateV(Date{987, 6, 5}), buf);
   EXPECT_EQ(std::string(buf, 8), "09870605");
-  write_dtos(Date{}, buf);
+  write_date_bytes(Value::DateV(Date{}), buf);
   EXPECT_EQ(std::string(buf, 8), "        ");
   std::string s;
-  write_dtoc(Date{2024, 1, 2}, s);
+  write_dtoc(Value::DateV(Date{2024, 1, 2}), s);
   EXPECT_EQ(s, "2024.01.02");
+  write_dtoc(Value::DateV(Date{}), s);
+  EXPECT_EQ(s, "    .  .  ");
+  write_dtoc(date_from_bytes("20241300"), s);
+  EXPECT_EQ(s, "2024.13.00");
 
   const struct {
     const char* text;
     Date dtoc;  // as CTOD reads it
-    Date field;  // as a date field's bytes read
+    Date stod;  // as STOD reads it
   } cases[] = {
       {"2024.03.15", Date{2024, 3, 15}, Date{}},
       {"2024-3-5", Date{2024, 3, 5}, Date{}},
       {" 2024.03.15", Date{2024, 3, 15}, Date{}},
       {"20240315", Date{}, Date{2024, 3, 15}},
-      {"20241399", Date{}, Date{2024, 13, 99}},  // a field keeps what it holds
+      {"20241399", Date{}, Date{}},
       {"2024.02.30", Date{}, Date{}},
       {"    .  .  ", Date{}, Date{}},
       {"        ", Date{}, Date{}},
@@ -76,10 +82,11 @@ TEST(KeyExprDates, TextForms) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(date_from_dtoc(c.text), c.dtoc);
-    EXPECT_EQ(date_from_field(c.text), c.field);
+    EXPECT_EQ(date_from_dtos(c.text), c.stod);
   }
   EXPECT_EQ(date_from_dtos("20240229"), (Date{2024, 2, 29}));
   EXPECT_EQ(date_from_dtos("20230229"), Date{});
+  EXPECT_EQ(date_from_dtos("20240229 and more"), (Date{2024, 2, 29}));
 }
 
 }  // namespace

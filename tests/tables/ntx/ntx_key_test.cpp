@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/date_bytes.h"
 #include "tables/ntx/ntx_key.h"
 
 namespace rz::tables {
@@ -59,6 +60,10 @@ TEST(NtxKey, TextDateAndLogicalKeys) {
   EXPECT_EQ(key_of(Value::Logical(false), l), "F");
   EXPECT_TRUE(decode_key("20240307", d).date == (Date{2024, 3, 7}));
   EXPECT_TRUE(decode_key("        ", d).date.empty());
+  // A date that is no calendar date is keyed, and read back, as stored.
+  EXPECT_EQ(key_of(date_from_bytes("20241300"), d), "20241300");
+  EXPECT_EQ(decode_key("00000000", d).text, "00000000");
+  EXPECT_EQ(key_of(decode_key("00000000", d), d), "00000000");
   std::string out;
   EXPECT_FALSE(encode_key(Value{}, c5, out));
 }
