@@ -44,6 +44,21 @@ class ErrorPrompt {
   // error does not offer). On Quit, writes to standard error and throws
   // ProgramExit{1}.
   virtual Choice ask(const RuntimeError& error) = 0;
+
+  // How many errors were answered with Default so far: a run that went on
+  // past one has left something undone.
+  int defaults_given() const { return defaults_given_; }
+
+ protected:
+  // Implementations return their answer through this, so that Defaults are
+  // counted.
+  Choice answered(Choice choice) {
+    if (choice == Choice::default_) ++defaults_given_;
+    return choice;
+  }
+
+ private:
+  int defaults_given_ = 0;
 };
 
 }  // namespace rz

@@ -126,7 +126,7 @@ Choice ScreenErrorPrompt::ask(const RuntimeError& error) {
 
   const Choice choice = offers[picked].choice;
   if (choice == Choice::quit) quit(s, error);
-  return choice;
+  return answered(choice);
 }
 
 }  // namespace rz::console

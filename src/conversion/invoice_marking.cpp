@@ -9,9 +9,10 @@
 #include "console/prompt.h"
 #include "console/screen.h"
 #include "console/window.h"
-#include "base/text_rules.h"
-#include "run/run.h"
 #include "base/number_format.h"
+#include "base/text_rules.h"
+#include "conversion/address_report.h"
+#include "run/run.h"
 #include "tables/workspace.h"
 
 namespace rz::conversion {
@@ -102,10 +103,14 @@ void FERINTETTSEG(run::Run& run) {
   CallFrame frame("FERINTETTSEG");
   Workspace& db = run.db;
   int count = 0;
+  const auto not_marked = [&run](const std::string& reason) {
+    run.summary.tables_left.push_back({current_folder() + " I_TVEVO", reason});
+  };
   if (ask(run)) {
     if (db.area_of("tvevo") == 0 || db.context("tvevo")->field_index("S_KERUL") < 0 ||
         db.context("tvevo")->field_index("S_VEVOS") < 0) {
       run.FTCMOZI("I_TVEVO.DBF-ben nincs S_VEVOS vagy S_KERUL mező, a jelölés kimarad!!"_cp852);
+      not_marked("nincs S_VEVOS vagy S_KERUL mező, a jelölés kimaradt"_cp852);
     } else {
       db.DBSELECTAREA(0);
       if (db.DBUSEAREA(false, "i_szamf", "szamf", true, false)) {
@@ -114,13 +119,16 @@ void FERINTETTSEG(run::Run& run) {
           count = mark_customers(db);
         } else {
           run.FTCMOZI("I_SZAMFV.NTX nem nyitható meg, a jelölés kimarad!!"_cp852);
+          not_marked("az I_SZAMFV.NTX nem nyitható meg, a jelölés kimaradt"_cp852);
         }
       } else {
         run.FTCMOZI("I_SZAMF.DBF nem nyitható meg, a jelölés kimarad!!"_cp852);
+        not_marked("az I_SZAMF.DBF nem nyitható meg, a jelölés kimaradt"_cp852);
       }
     }
   }
   db.DBCLOSEALL();
+  run.summary.customers_marked += count;
   run.FTCMOZI(std::to_string(count) + " darab vevő számlával érintettségét találtam!"_cp852);
 }
 

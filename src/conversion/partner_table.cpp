@@ -2,12 +2,14 @@
 #include "base/cp852_text.h"
 #include "conversion/partner_table.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "base/runtime_error.h"
 #include "console/screen.h"
+#include "conversion/address_report.h"
 #include "conversion/address_splitter.h"
 #include "base/text_rules.h"
 #include "conversion/replacement_journal.h"
@@ -62,6 +64,14 @@ std::string lower_ascii(std::string_view s) {
 bool open_exclusive(Workspace& db, std::string_view file, bool read_only = false) {
   db.DBSELECTAREA(0);
   return db.DBUSEAREA(false, file, kTempAlias, false, read_only);
+}
+
+// Notes a table (or index file) of the current data folder that the run
+// leaves as it was.
+void left_alone(run::Run& run, std::string_view file, const std::string& reason) {
+  std::string path = current_folder();
+  if (path.back() != '\\') path += '\\';
+  run.summary.tables_left.push_back({path + std::string(file), reason});
 }
 
 void close_temp_area(Workspace& db) {
@@ -202,7 +212,9 @@ void clear_echo_row(console::Screen& screen) {
   screen.DEVPOS(kEchoRow, 0);
 }
 
-void split_addresses(run::Run& run, const PartnerFields& fields) {
+// Splits the address of every record of the table open in the current area
+// and notes the records that need a look in the review list under `table`.
+void split_addresses(run::Run& run, std::string_view table, const PartnerFields& fields) {
   Workspace& db = run.db;
   console::Screen& screen = run.screen;
   run::RunState& st = run.state;
@@ -211,6 +223,7 @@ void split_addresses(run::Run& run, const PartnerFields& fields) {
   const int ktnev = db.FIELDPOS(fields.prefix + "KTNEV");
   const int ktjel = db.FIELDPOS(fields.prefix + "KTJEL");
   const int hazsz = db.FIELDPOS(fields.prefix + "HAZSZ");
+  const PartWidths widths = part_widths(run, fields);
   AddressSplitter splitter(screen, st);
   db.DBGOTOP();
   while (!db.EOF_()) {
@@ -222,6 +235,10 @@ void split_addresses(run::Run& run, const PartnerFields& fields) {
     db.FIELDPUT(ktnev, Value::Text(st.CUTCANEVE));
     db.FIELDPUT(ktjel, Value::Text(st.CKOZTERJELLEG));
     db.FIELDPUT(hazsz, Value::Text(st.CHAZSZAM));
+    const AddressParts split{st.CUTCANEVE, st.CKOZTERJELLEG, st.CHAZSZAM};
+    const AddressParts stored{split.name.substr(0, widths.name), split.type.substr(0, widths.type),
+                              split.house.substr(0, widths.house)};
+    note_for_review(run, table, fields, text, stored, split, widths);
     db.DBSKIP(1);
   }
   clear_echo_row(screen);
@@ -238,7 +255,7 @@ bool write_extended_copy(run::Run& run, std::string_view table, std::uint32_t vi
   if (!open_exclusive(db, kTempTable)) return false;
   if (!db.DBAPP(table) && visible > 0) return false;
   if (db.LASTREC() != visible || count_visible(db) != visible) return false;
-  split_addresses(run, fields);
+  split_addresses(run, table, fields);
   db.DBCOMMIT();
   db.DBCLOSEAREA();
   // What reached the file, read back: every record and the new fields.
@@ -290,6 +307,7 @@ void extend(run::Run& run, std::string_view table, const PartnerFields& fields,
   std::vector<IndexPlan> plans;
   if (!plan_indexes(run, table, listed, plans)) {
     db.DBCLOSEAREA();
+    left_alone(run, table, "indexfájl nem nyitható meg"_cp852);
     return;
   }
   const std::uint32_t visible = count_visible(db);
@@ -307,7 +325,11 @@ void extend(run::Run& run, std::string_view table, const PartnerFields& fields,
     if (!present) st.AVEVOSTRU.push_back(added);
   }
 
+  // The rows noted for a table that stays as it was are taken back.
+  const std::size_t rows_before = run.summary.review_rows.size();
   const auto unchanged = [&] {
+    run.summary.review_rows.resize(rows_before);
+    left_alone(run, table, "a bővítés nem sikerült"_cp852);
     run.FTCMOZI(name + ".DBF struktúra bővítése nem sikerült, a tábla változatlan!"_cp852);
   };
   Staged staged(db, plans.size());
@@ -334,11 +356,16 @@ void extend(run::Run& run, std::string_view table, const PartnerFields& fields,
     staged.discard();
     return unchanged();
   }
+  ++run.summary.tables_extended;
+  run.summary.tables_judged.push_back(current_folder() + "\\" + name);
   bool all_in_place = true;
   for (std::size_t i = 0; i < plans.size(); ++i) {
     if (put_in_place(staged.index_path(i), in_default_dir(db, plans[i].file)) != 0) {
       run.FTCMOZI(name + ".DBF -> " + plans[i].file + " cseréje nem sikerült!!"_cp852);
+      left_alone(run, plans[i].file, "az indexfájl cseréje nem sikerült"_cp852);
       all_in_place = false;
+    } else {
+      ++run.summary.indexes_rebuilt;
     }
   }
   if (!all_in_place) staged.keep_for_next_run();
@@ -353,11 +380,12 @@ void split_in_copy(run::Run& run, std::string_view table, const PartnerFields& f
   Workspace& db = run.db;
   const std::string name(table);
   Staged staged(db, 0);
+  const std::size_t rows_before = run.summary.review_rows.size();
   const bool split = [&] {
     if (!staged.begin(name)) return false;
     if (platform::copy_file(in_default_dir(db, name + ".dbf"), staged.table_path()) != 0) return false;
     if (!open_exclusive(db, kTempTable)) return false;
-    split_addresses(run, fields);
+    split_addresses(run, table, fields);
     db.DBCOMMIT();
     db.DBCLOSEAREA();
     if (!staged.commit(name, {{kTempFile, name + ".dbf"}})) return false;
@@ -365,7 +393,12 @@ void split_in_copy(run::Run& run, std::string_view table, const PartnerFields& f
   }();
   staged.discard();
   if (!split) {
+    run.summary.review_rows.resize(rows_before);
+    left_alone(run, table, "a címek bontása nem sikerült"_cp852);
     run.FTCMOZI(name + ".DBF címeinek bontása nem sikerült, a tábla változatlan!"_cp852);
+  } else {
+    ++run.summary.tables_split;
+    run.summary.tables_judged.push_back(current_folder() + "\\" + name);
   }
 }
 
@@ -386,6 +419,7 @@ bool FVEVOPARTNSTRUK(run::Run& run, std::string_view table) {
   const std::string ktnev = fields.prefix + "KTNEV";
 
   if (!open_exclusive(db, table)) {
+    left_alone(run, table, "nem nyitható meg"_cp852);
     run.FTCMOZI(name + ".DBF nem nyitható meg, kimarad!!"_cp852);
     return true;
   }
@@ -399,12 +433,14 @@ bool FVEVOPARTNSTRUK(run::Run& run, std::string_view table) {
   for (const FieldDesc& f : st.AVEVOSTRU) {
     if (f.type != 'C' && f.type != 'N' && f.type != 'D' && f.type != 'L') {
       db.DBCLOSEAREA();
+      left_alone(run, table, f.name + " mezője nem kezelhető"_cp852);
       run.FTCMOZI(name + ".DBF " + f.name + " mezője nem kezelhető, kimarad!!"_cp852);
       return true;
     }
   }
   if (db.FIELDPOS(fields.address) == 0) {
     db.DBCLOSEAREA();
+    left_alone(run, table, "nincs " + fields.address + " mező"_cp852);
     run.FTCMOZI(name + ".DBF-ben nincs " + fields.address + " mező, kimarad!!"_cp852);
     return true;
   }
@@ -413,6 +449,15 @@ bool FVEVOPARTNSTRUK(run::Run& run, std::string_view table) {
     extend(run, table, fields, listed);
   } else {
     const bool filled = count_filled(db, ktnev) > 0;
+    // Split by an earlier run: judged for the review report all the same,
+    // once per run (a folder may be named by several batch files).
+    const std::string key = current_folder() + "\\" + name;
+    auto& judged = run.summary.tables_judged;
+    if (filled && std::find(judged.begin(), judged.end(), key) == judged.end()) {
+      judged.push_back(key);
+      ++run.summary.tables_already_split;
+      review_split_table(run, table, fields);
+    }
     db.DBCLOSEAREA();
     if (!filled) split_in_copy(run, table, fields);
   }

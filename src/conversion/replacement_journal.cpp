@@ -274,18 +274,18 @@ Settlement settle_journal(std::string_view dir) {
 
 bool settle_interrupted_conversion(run::Run& run) {
   const Settlement s = settle_journal(run.db.default_dir());
-  const std::string table = s.table.empty() ? std::string("A t\xA0" "bla") : s.table + ".DBF";
+  const std::string table = s.table.empty() ? std::string("A tábla"_cp852) : s.table + ".DBF";
   switch (s.how) {
     case Settled::no_journal:
       return true;
     case Settled::finished:
-      run.FTCMOZI(table + " megszakadt \xA0talak\xA1t\xA0sa a napl\xA2 szerint befejezve.");
+      run.FTCMOZI(table + " megszakadt átalakítása a napló szerint befejezve."_cp852);
       return true;
     case Settled::undone:
-      run.FTCMOZI(table + " megszakadt \xA0talak\xA1t\xA0sa visszavonva, a t\xA0" "bla v\xA0ltozatlan!");
+      run.FTCMOZI(table + " megszakadt átalakítása visszavonva, a tábla változatlan!"_cp852);
       return true;
     case Settled::stuck:
-      run.FTCMOZI(table + " megszakadt \xA0talak\xA1t\xA0sa nem fejezhet\x8B be, a mappa kimarad!!");
+      run.FTCMOZI(table + " megszakadt átalakítása nem fejezhető be, a mappa kimarad!!"_cp852);
       return false;
   }
   return true;

@@ -74,8 +74,13 @@ std::string FEXEDIRMODOSITO(run::Run& run, std::string_view CDRV, std::string_vi
   }
 
   for (const RefreshEntry& entry : kRefreshList) {
+    if (!run.refresh_definitions) break;
     if (entry.operation == kRecordRefresh) {
-      refresh_definition_table(run, entry);
+      if (refresh_definition_table(run, entry)) {
+        ++run.summary.definition_tables_refreshed;
+      } else {
+        ++run.summary.definition_tables_left;
+      }
     } else {
       copy_file_family(run.state.CTELEPDIR, entry.file, entry.operation, app_dir);
     }

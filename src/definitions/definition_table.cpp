@@ -74,7 +74,7 @@ void group_value(run::Run& run, const tables::KeyExpr& key, int area, Value& out
 
 }  // namespace
 
-void refresh_definition_table(run::Run& run, const RefreshEntry& entry) {
+bool refresh_definition_table(run::Run& run, const RefreshEntry& entry) {
   tables::Workspace& db = run.db;
   const std::string app_file(entry.file);
   const std::string source_path = path_in(run.state.CTELEPDIR, std::string(entry.source) + ".DBF");
@@ -84,7 +84,7 @@ void refresh_definition_table(run::Run& run, const RefreshEntry& entry) {
   db.DBSELECTAREA(0);
   if (!db.DBUSEAREA(false, app_file, kAppAlias, /*shared=*/false, /*read_only=*/false)) {
     report_not_opened(run, "kizárólagosan"_cp852, app_file + ".DBF", current_location());
-    return;
+    return false;
   }
   areas.app = db.SELECT();
   db.ORDLISTADD(app_file);
@@ -92,7 +92,7 @@ void refresh_definition_table(run::Run& run, const RefreshEntry& entry) {
   if (index_key.empty()) {
     report_not_opened(run, "", app_file + ".NTX", current_location());
     areas.close_all();
-    return;
+    return false;
   }
   const std::string group_text = group_key_text(index_key);
   const std::unique_ptr<tables::KeyExpr> group_key = tables::KeyExpr::compile(group_text);
@@ -100,7 +100,7 @@ void refresh_definition_table(run::Run& run, const RefreshEntry& entry) {
     run.FTCMOZI("Nem értelmezhető "_cp852 + article(app_file) + " " + app_file +
                 ".NTX kulcsa: '" + group_text + "' !!?? " + current_location());
     areas.close_all();
-    return;
+    return false;
   }
 
   // The start directory's table, read only by us; others may read it too.
@@ -109,7 +109,7 @@ void refresh_definition_table(run::Run& run, const RefreshEntry& entry) {
     report_not_opened(run, "olvasásra"_cp852, std::string(entry.source) + ".DBF",
                       run.state.CTELEPDIR);
     areas.close_all();
-    return;
+    return false;
   }
   areas.source = db.SELECT();
   db.DBGOTOP();
@@ -117,7 +117,7 @@ void refresh_definition_table(run::Run& run, const RefreshEntry& entry) {
     // Nothing to install: the blank group value of the end position would
     // match (and delete) the application's blank-keyed records.
     areas.close_all();
-    return;
+    return true;
   }
 
   // Every run of equal group values in the source replaces that group.
@@ -153,6 +153,7 @@ void refresh_definition_table(run::Run& run, const RefreshEntry& entry) {
   db.ORDLISTREBUILD();
   db.DBAPP(source_path);
   areas.close_all();
+  return true;
 }
 
 }  // namespace rz::definitions

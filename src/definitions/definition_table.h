@@ -16,6 +16,7 @@ namespace rz::definitions {
 // evaluated, leaves the table as it was and is reported as a progress line.
 // REQUIRES: the application directory is the current location and the
 // default directory for tables; no area uses the aliases "DEF" or "AppAlias".
-void refresh_definition_table(run::Run& run, const RefreshEntry& entry);
+// True when the table is up to date, false when it was left as it was.
+bool refresh_definition_table(run::Run& run, const RefreshEntry& entry);
 
 }  // namespace rz::definitions

@@ -62,9 +62,13 @@ Outcome prepare_folder(run::Run& run, const std::string& path, char& completion_
   run.FTCMOZI("NewDrive='" + folder.substr(0, 1) + "'  NewPATH='" + folder.substr(2) + "'");
   run.FTCMOZI("aAktDir:=Directory( \"" + folder + "\\i_szamf*.*\",\"D\" )", false);
   const auto listing = platform::list_dir(folder + "\\i_szamf*.*", true);
+  const auto left_alone = [&](const std::string& reason) {
+    run.summary.folders_left.push_back({folder, reason});
+    return Outcome::ended_early;
+  };
   if (listing.empty()) {
     run.FTCMOZI("'" + folder + "\\I_SZAMF*.*'-ban nincs! (Nem lehet számlázás)"_cp852);
-    return Outcome::ended_early;
+    return left_alone("nincs I_SZAMF (nem lehet számlázás)"_cp852);
   }
   for (const auto& entry : listing) run.FTCMOZI(listing_line(entry), false);
 
@@ -83,12 +87,13 @@ Outcome prepare_folder(run::Run& run, const std::string& path, char& completion_
   db.DBUSEAREA(true, "i_szamf", {}, true, false);
   if (!db.USED()) {
     run.FTCMOZI("Nem tudtam megnyitni (olvasásra) az I_SZAMF.DBF fájlt !!?? "_cp852 + here());
-    return Outcome::ended_early;
+    return left_alone("az I_SZAMF.DBF nem nyitható meg"_cp852);
   }
   if (db.LASTREC() == 0) {
     db.DBCLOSEAREA();
     const bool answered = ask_invoicing(run, folder, answer);
-    if (!answered || answer == "N") return Outcome::ended_early;
+    if (!answered) return left_alone("nincs számla, a kérdés Esc-pel zárult"_cp852);
+    if (answer == "N") return left_alone("nincs számla, a válasz N"_cp852);
   }
   db.DBCLOSEAREA();
 
@@ -105,10 +110,12 @@ Outcome prepare_folder(run::Run& run, const std::string& path, char& completion_
     // left after its extension, and the batch file goes on.
     run.FTCMOZI("Nem tudtam megnyitni (írásra) az I_TVEVO.DBF fájlt !!?? "_cp852 + here());
     db.DBCLOSEALL();
+    run.summary.folders_left.push_back({folder, "az I_TVEVO.DBF nem nyitható meg, a jelölés kimaradt"_cp852});
     return Outcome::done;
   }
   conversion::FERINTETTSEG(run);
   db.DBCLOSEALL();
+  ++run.summary.folders_prepared;
   return Outcome::done;
 }
 
@@ -126,8 +133,16 @@ bool FKONVERTAL(run::Run& run, std::string_view file, std::string_view dir) {
   if (text.find("SET CLP_PATH=") == std::string::npos) return false;
 
   std::string answer = " ";
-  for (const auto& p : collect_clp_paths(text)) {
-    if (prepare_folder(run, p, completion_drive, answer) == Outcome::ended_early) return false;
+  const auto paths = collect_clp_paths(text);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (prepare_folder(run, paths[i], completion_drive, answer) == Outcome::ended_early) {
+      // The batch file's later folders are not looked at.
+      for (std::size_t k = i + 1; k < paths.size(); ++k) {
+        run.summary.folders_left.push_back(
+            {paths[k], "kimaradt: a parancsfájl egy korábbi mappájánál megállt"_cp852});
+      }
+      return false;
+    }
   }
   return true;
 }

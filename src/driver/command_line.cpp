@@ -15,41 +15,42 @@ enum class Kind { flag, text, yes_no };
 struct OptionSpec {
   std::array<std::string_view, 2> names;
   Kind kind;
-  bool Options::*flag = nullptr;
-  std::optional<std::string> Options::*text = nullptr;
-  std::optional<bool> Options::*yes_no = nullptr;
+  // Where the value goes (one of the three, after `kind`).
+  bool& (*flag)(Options&) = nullptr;
+  std::optional<std::string>& (*text)(Options&) = nullptr;
+  std::optional<bool>& (*yes_no)(Options&) = nullptr;
   std::string_view value_name;  // in the usage text
   std::string_view hungarian;
   std::string_view english;
 };
 
 const OptionSpec kSpecs[] = {
-    {{"help", "?"}, Kind::flag, &Options::help, nullptr, nullptr, "",
+    {{"help", "?"}, Kind::flag, [](Options& o) -> bool& { return o.help; }, nullptr, nullptr, "",
      "ez a leírás", "this text"},
-    {{"version", ""}, Kind::flag, &Options::version, nullptr, nullptr, "",
+    {{"version", ""}, Kind::flag, [](Options& o) -> bool& { return o.version; }, nullptr, nullptr, "",
      "a program változata és fordítási dátuma", "version and build date"},
-    {{"dry-run", "proba"}, Kind::flag, &Options::dry_run, nullptr, nullptr, "",
+    {{"dry-run", "proba"}, Kind::flag, [](Options& o) -> bool& { return o.dry_run; }, nullptr, nullptr, "",
      "próbafuttatás: mindent megnéz, semmit nem változtat; napló: RIREZODO_PROBA.LOG",
      "preview: reads everything, changes nothing; log RIREZODO_PROBA.LOG"},
-    {{"unattended", "auto"}, Kind::flag, &Options::unattended, nullptr, nullptr, "",
+    {{"unattended", "auto"}, Kind::flag, [](Options& o) -> bool& { return o.unattended; }, nullptr, nullptr, "",
      "felügyelet nélküli futás, billentyűre nem vár",
      "unattended run, waits for no key"},
-    {{"control-dir", ""}, Kind::text, nullptr, &Options::control_dir, nullptr, "NÉV",
+    {{"control-dir", ""}, Kind::text, nullptr, [](Options& o) -> std::optional<std::string>& { return o.control_dir; }, nullptr, "NÉV",
      "a vezérlő könyvtár neve (alapértelmezés: TQEXE)",
      "name of the control directory (default TQEXE)"},
-    {{"empty-invoices", ""}, Kind::yes_no, nullptr, nullptr, &Options::empty_invoices, "I|N",
+    {{"empty-invoices", ""}, Kind::yes_no, nullptr, nullptr, [](Options& o) -> std::optional<bool>& { return o.empty_invoices; }, "I|N",
      "számla nélküli adatkönyvtárat is előkészít-e",
      "prepare a data folder that has no invoices"},
-    {{"mark", ""}, Kind::yes_no, nullptr, nullptr, &Options::mark, "I|N",
+    {{"mark", ""}, Kind::yes_no, nullptr, nullptr, [](Options& o) -> std::optional<bool>& { return o.mark; }, "I|N",
      "megjelölje-e a számlázott vevőket",
      "mark the customers that have invoices"},
-    {{"log-dir", ""}, Kind::text, nullptr, &Options::log_dir, nullptr, "KÖNYVTÁR",
+    {{"log-dir", ""}, Kind::text, nullptr, [](Options& o) -> std::optional<std::string>& { return o.log_dir; }, nullptr, "KÖNYVTÁR",
      "ide írja a naplót és a címlistát",
      "folder for the log and the address report"},
-    {{"no-backup", ""}, Kind::flag, &Options::no_backup, nullptr, nullptr, "",
+    {{"no-backup", ""}, Kind::flag, [](Options& o) -> bool& { return o.no_backup; }, nullptr, nullptr, "",
      "nem készít biztonsági másolatot a lecserélt fájlokról",
      "no backup of the files replaced"},
-    {{"undo", ""}, Kind::flag, &Options::undo, nullptr, nullptr, "",
+    {{"undo", ""}, Kind::flag, [](Options& o) -> bool& { return o.undo; }, nullptr, nullptr, "",
      "visszaállítja a legutóbbi futás előtti állapotot",
      "restore the files as they were before the last run"},
 };
@@ -117,7 +118,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
         result.error = "Ennek a kapcsolónak nincs értéke / this option takes no value: " + arg;
         return result;
       }
-      o.*(spec->flag) = true;
+      spec->flag(o) = true;
       continue;
     }
     std::string value;
@@ -135,13 +136,13 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
         result.error = "Az érték I vagy N lehet / the value must be I or N: " + arg + " " + value;
         return result;
       }
-      o.*(spec->yes_no) = *yn;
+      spec->yes_no(o) = *yn;
     } else {
       if (value.find_first_not_of(" \t") == std::string::npos) {
         result.error = "Hiányzó érték / missing value: " + arg + " " + std::string(spec->value_name);
         return result;
       }
-      o.*(spec->text) = value;
+      spec->text(o) = value;
     }
   }
   return result;

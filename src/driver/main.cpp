@@ -14,8 +14,10 @@
 #include "driver/program.h"
 #include "driver/start_settings.h"
 #include "driver/without_console.h"
+#include "driver/start_guards.h"
 #include "platform/console_device.h"
 #include "platform/fs.h"
+#include "platform/run_lock.h"
 #include "platform/standard_streams.h"
 #include "tables/workspace.h"
 
@@ -64,6 +66,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
+  // Refused before the console opens and before any file is touched.
+  std::unique_ptr<rz::platform::RunLock> start_lock;
+  if (!rz::driver::lock_start_directory(start_lock, error)) {
+    write_text(Stream::error, error + "\n");
+    return 1;
+  }
   if (options.unattended) {
     return rz::driver::run_without_console(rz::driver::settings_of(options), !options.no_backup,
                                            rz::driver::work_of(options));
@@ -71,6 +79,15 @@ int main(int argc, char** argv) {
   auto device = rz::platform::open_system_console(error);
   if (!device) {
     std::fprintf(stderr, "\nUnrecoverable error 10001: %s", error.c_str());
+    return 1;
+  }
+  // The screen needs 80x25; a Windows console is made that size, a terminal
+  // cannot be, and a smaller one would cut the screen.
+  if (!device->set_size(25, 80) && (device->rows() < 25 || device->cols() < 80)) {
+    const std::string size = std::to_string(device->cols()) + "x" + std::to_string(device->rows());
+    device->restore();
+    write_text(Stream::error, "A terminál legalább 80x25 karakteres legyen (most " + size +
+                                  ") / the terminal must be at least 80x25\n");
     return 1;
   }
 

@@ -6,14 +6,17 @@
 #include <exception>
 #include <string>
 
+#include "base/call_chain.h"
+#include "base/clock_text.h"
 #include "base/runtime_error.h"
+#include "conversion/address_report.h"
 #include "conversion/public_space_types.h"
 #include "definitions/application_dir_refresh.h"
 #include "discovery/batch_processing.h"
 #include "discovery/drive_scan.h"
 #include "discovery/location.h"
-#include "base/clock_text.h"
 #include "driver/control_dir_prompt.h"
+#include "driver/start_guards.h"
 #include "run/progress_log.h"
 #include "platform/fs.h"
 #include "tables/workspace.h"
@@ -46,6 +49,19 @@ void copy_log(run::Run& run, const std::string& source, const std::string& targe
   }
 }
 
+// Writes the address review report beside the log, in one step (the old
+// report or the whole new one). A report that cannot be written is a line
+// of its own and leaves the run's outcome at "something undone".
+void write_review_report(run::Run& run) {
+  run::RunSummary& sum = run.summary;
+  sum.report_path = log_folder(run) + "\\" + std::string(conversion::kReportName);
+  const std::string staged = sum.report_path + ".TMP";
+  const std::string csv = conversion::review_report_csv(sum.review_rows, &sum.report_replaced_bytes);
+  if (platform::write_file(staged, csv) != 0 || platform::replace_file(staged, sum.report_path) != 0) {
+    platform::erase_file(staged);
+    sum.report_failed = true;
+  }
+}
 
 }  // namespace
 
@@ -85,6 +101,7 @@ void process_drive(run::Run& run, char drive) {
   st.CDRIVE = std::string(1, drive);
   const std::string control_dir = st.CDRIVE + ":\\" + st.CCSEREEXEDIR;
   st.ABATCHEK = platform::list_dir(control_dir + "\\*.bat", true);
+  run.summary.batch_files += static_cast<int>(st.ABATCHEK.size());
   run.FTCMOZI("");
   run.FTCMOZI(control_dir + "-ban a Batchek száma="_cp852 + std::to_string(st.ABATCHEK.size()));
   if (!st.ABATCHEK.empty()) {
@@ -122,11 +139,20 @@ int RIREZODO(run::Run& run) {
   draw_frame(run);
 
   if (!ask_control_directory(run)) {
-    if (!run.settings.unattended) return 0;
+    if (!run.settings.unattended) return run::kExitDone;
     std::fputs("RIREZODO: a vezerlo konyvtar neve ures vagy \\ jelet tartalmaz\n", stderr);
-    return 1;
+    return run::kExitEndedEarly;
   }
   while (!st.CCSEREEXEDIR.empty() && st.CCSEREEXEDIR.back() == ' ') st.CCSEREEXEDIR.pop_back();
+
+  // Held until the run ends: no second run works on the same application
+  // directories meanwhile.
+  std::vector<std::unique_ptr<platform::RunLock>> locks;
+  if (!lock_control_directories(run, locks)) {
+    if (!run.settings.unattended) run.screen.INKEY(0);
+    return run::kExitEndedEarly;
+  }
+  if (!confirm_definition_sources(run)) return run::kExitLeftUndone;
 
   conversion::FKOZTERULETEK(st);
 
@@ -137,6 +163,7 @@ int RIREZODO(run::Run& run) {
   run.FTCMOZI("");
 
   st.CDRIVELISTA = discovery::FDRIVELISTA(run, st.CCSEREEXEDIR);
+  run.summary.drives = static_cast<int>(st.CDRIVELISTA.size());
   run.FTCMOZI("A vizsgálandó Drive-ok: '"_cp852 + st.CDRIVELISTA + "' " +
               std::to_string(st.CDRIVELISTA.size()) + " darab");
   run.FTCMOZI("");
@@ -146,6 +173,9 @@ int RIREZODO(run::Run& run) {
   run.FTCMOZI("");
   run.FTCMOZI("Az előkészítés befejezve! <ENTER>"_cp852);
   run.FTCMOZI("*** " + today_text() + "/" + now_time_text() + " ***");
+  write_review_report(run);
+  run.summary.defaults_answered = run.errors.defaults_given();
+  for (const std::string& line : run.summary.lines()) run.FTCMOZI(line);
   run::close_log(run);
 
   if (st.AEXEDIRKATALOGUS.empty()) {
@@ -155,8 +185,9 @@ int RIREZODO(run::Run& run) {
   }
 
   end_of_run(run);
-  // A folder left alone for want of a backup is work left undone.
-  return run.folders_left_alone.empty() ? 0 : 2;
+  // An error answered with Default while the log was copied counts too.
+  run.summary.defaults_answered = run.errors.defaults_given();
+  return run.summary.exit_code();
 }
 
 void close_everything(run::Run& run, int& code) noexcept {

@@ -34,9 +34,12 @@ void start_run_state(run::RunState& state);
 void process_drive(run::Run& run, char drive);
 
 // Runs the program and returns its exit code: 0 after Esc at the prompt and
-// at the normal end, 2 when a folder was left alone because its files could
-// not be saved first. Quit at the run-time error prompt throws
-// ProgramExit{1}; a cancel throws console::Cancelled. Either way the
+// at an end with every data folder prepared, 2 at an end that left something
+// undone (RunSummary::exit_code: a folder left alone, also when its files
+// could not be saved first) or after N at the definition-source
+// question, 1 when another run holds a control directory. Quit at the
+// run-time error prompt throws ProgramExit{1}; a cancel throws
+// console::Cancelled. Either way the
 // caller closes the tables and the log (close_log) before exiting.
 int RIREZODO(run::Run& run);
 

@@ -125,6 +125,21 @@ std::string cp852_to_utf8(std::string_view text) {
   return out;
 }
 
+std::string cp852_text_to_utf8(std::string_view text, int* replaced) {
+  std::string out;
+  out.reserve(text.size() * 2);
+  for (char c : text) {
+    const auto b = static_cast<std::uint8_t>(c);
+    if ((b < 0x20 && b != '\t' && b != '\r' && b != '\n') || b == 0x7F) {
+      append_utf8(out, 0xFFFD);
+      if (replaced != nullptr) ++*replaced;
+    } else {
+      append_utf8(out, cp852_to_unicode(b));
+    }
+  }
+  return out;
+}
+
 bool utf8_to_cp852(std::string_view utf8, std::string& out) {
   out.clear();
   for (std::size_t i = 0; i < utf8.size();) {

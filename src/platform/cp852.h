@@ -22,6 +22,10 @@ int unicode_to_cp852(char32_t ch);
 
 // A code page 852 text in UTF-8.
 std::string cp852_to_utf8(std::string_view text);
+// A code page 852 text as UTF-8 for a document (the review report): tab, CR
+// and LF stay; the other control bytes (00-1F, 7F) have no character in a
+// text and become U+FFFD, and `replaced` (when given) counts them.
+std::string cp852_text_to_utf8(std::string_view text, int* replaced);
 // A UTF-8 text in code page 852; false (and `out` unspecified) when `utf8` is
 // not well-formed UTF-8 or holds a character the code page lacks.
 bool utf8_to_cp852(std::string_view utf8, std::string& out);

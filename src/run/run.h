@@ -14,6 +14,7 @@
 #include "base/runtime_error.h"
 #include "console/screen.h"
 #include "run/run_state.h"
+#include "run/run_summary.h"
 #include "platform/fs.h"
 
 namespace rz::tables {
@@ -46,12 +47,15 @@ struct Run {
   tables::Workspace& db;
   RunState state;
   RunSettings settings;
+  // What the run did, for the summary and the exit code.
+  RunSummary summary;
+  // False when the operator chose to go on without the start directory's
+  // definition sources: application directories are then not refreshed.
+  bool refresh_definitions = true;
   // The log file while NLOGFNBR > 0.
   std::unique_ptr<platform::File> log_file;
   // The originals of every file the run replaces or changes, per folder.
   backup::BackupSet backups;
-  // Folders the run left alone because their files could not be saved.
-  std::vector<std::string> folders_left_alone;
 
   // The progress line: shown in the message area and appended to the log
   // (converted to code page 1250 unless `convert` is false). Always true.

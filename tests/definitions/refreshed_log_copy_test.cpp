@@ -7,6 +7,7 @@
 
 #include "driver/program.h"
 #include "support/run_harness.h"
+#include "support/table_builder.h"
 
 namespace rz::definitions {
 namespace {
@@ -27,6 +28,18 @@ void control_dir(test::RunHarness& h, char drive, bool application) {
   if (application) h.drives.write_file(dir + "I_VEFOM.FRM", "form");
 }
 
+// What the refresh installs, in the start directory `dir` ("C:\RIREZODO\"),
+// so that the run does not stop to ask about missing sources.
+void definition_sources(test::RunHarness& h, const std::string& dir) {
+  const std::string empty_table = test::RawTable({{"KOD", 'C', 4, 0}}).bytes();
+  for (const char* name : {"ANDEF.DBF", "TRDEF.DBF", "TPDEF.DBF", "OPDEF.DBF"}) {
+    h.drives.write_file(dir + name, empty_table);
+  }
+  for (const char* name : {"I_VEFOM.FRM", "I_KONTO.FRM", "I_TRFOM.FRM"}) {
+    if (!h.drives.exists(dir + name)) h.drives.write_file(dir + name, "form");
+  }
+}
+
 int run(test::RunHarness& h) {
   h.device.push_key(kEnter);
   h.device.push_key(' ', kLate);
@@ -39,8 +52,10 @@ TEST(RefreshedLogCopy, EachRefreshedApplicationDirectoryGetsTheLogInDriveOrder) 
   control_dir(h, 'E', true);
   control_dir(h, 'D', false);  // batch files, but not the application's directory
   control_dir(h, 'C', true);
+  definition_sources(h, "C:\\RIREZODO\\");
 
-  EXPECT_EQ(run(h), 0);
+  // The application directories lack the definition tables: left alone, 2.
+  EXPECT_EQ(run(h), 2);
 
   EXPECT_EQ(h.run.state.AEXEDIRKATALOGUS, (std::vector<std::string>{"C:\\TQEXE", "E:\\TQEXE"}));
   const std::string log = h.drives.read_file(std::string("C:\\RIREZODO") + kLogName);
@@ -60,8 +75,9 @@ TEST(RefreshedLogCopy, StartedFromADriveRootTheRefreshTakesItsFilesFromTheRootAn
   test::RunHarness h("C", 'C', "");
   control_dir(h, 'C', true);
   h.drives.write_file("C:\\I_KONTO.FRM", "konto from the root");
+  definition_sources(h, "C:\\");
 
-  EXPECT_EQ(run(h), 0);
+  EXPECT_EQ(run(h), 2);
 
   EXPECT_EQ(h.run.state.CTELEPDIR, "C:\\");
   EXPECT_EQ(h.run.state.AEXEDIRKATALOGUS, (std::vector<std::string>{"C:\\TQEXE"}));

@@ -10,10 +10,12 @@
 #include "console/screen.h"
 #include "base/clock_text.h"
 #include "driver/control_dir_prompt.h"
+#include "driver/start_guards.h"
 #include "run/log_code_page.h"
 #include "run/progress_log.h"
 #include "platform/fs.h"
 #include "support/cp852_text.h"
+#include "support/hold_file_child.h"
 #include "support/run_harness.h"
 
 namespace rz::driver {
@@ -21,6 +23,8 @@ namespace {
 
 using test::cp852;
 using test::mask_times;
+using run::HU852;
+using run::RunSummary;
 
 constexpr int kEnter = 13, kEsc = 27;
 // The final key press, long after the drive scan's pauses (which use up any
@@ -46,8 +50,19 @@ std::string header() {
          mask_times(exe + " " + date_text(date) + "/" + time_text(h, m)) + "\r\n";
 }
 
-std::string closing() {
-  return lines({"", "Az előkészítés befejezve! <ENTER>", "*** yyyy.mm.dd/hh:mm:ss ***"});
+// The closing lines and the summary after them.
+std::string closing(const RunSummary& summary) {
+  std::string out = lines({"", "Az előkészítés befejezve! <ENTER>", "*** yyyy.mm.dd/hh:mm:ss ***"});
+  for (const std::string& line : summary.lines()) out += "\r\n" + HU852(line);
+  return out;
+}
+
+RunSummary counted(int drives, int batch_files) {
+  RunSummary s;
+  s.drives = drives;
+  s.batch_files = batch_files;
+  s.report_path = "C:\\RIREZODO\\RIREZODO_CIMEK.CSV";
+  return s;
 }
 
 class Rirezodo : public ::testing::Test {
@@ -65,17 +80,33 @@ class Rirezodo : public ::testing::Test {
   test::RunHarness h{"C", 'C', "\\RIREZODO"};
 };
 
+// No drive has the control directory: the run finishes, says so in its
+// summary, and ends with exit code 2.
 TEST_F(Rirezodo, NoDriveQualifies) {
   h.drives.make_dir("C:\\temp");
-  EXPECT_EQ(run({kEnter}), 0);
+  EXPECT_EQ(run({kEnter}), 2);
   const std::string expected =
       header() + lines({"'C'-on 1 elemet látok!",
                         "Directory( \"C:\\TQEXE\\*.BAT\",\"D\" ) parancs BATCH-eket keres",
                         "'C:\\TQEXE\\*.BAT' Ennyi parancsot találtam=0 / ''",
-                        "A vizsgálandó Drive-ok: '' 0 darab", ""}) +
-      closing();
+                        "A vizsgálandó Drive-ok: '' 0 darab", "", "",
+                        "Az előkészítés befejezve! <ENTER>", "*** yyyy.mm.dd/hh:mm:ss ***", "",
+                        "*** Összesítés ***",
+                        "Megvizsgált drive-ok: 0, beolvasott parancsfájlok: 0",
+                        "Előkészített adatkönyvtárak: 0, kihagyva: 0",
+                        "Bővített táblák: 0, bontott: 0, már bontott: 0, kihagyva: 0",
+                        "Újraépített indexfájlok: 0, megjelölt vevők: 0",
+                        "Frissített definíciós táblák: 0",
+                        "Ellenőrizendő címek: 0 sor, C:\\RIREZODO\\RIREZODO_CIMEK.CSV",
+                        "Eredmény: a futás végigért, de valami elmaradt (kilépési kód 2)"});
   EXPECT_EQ(log(), expected);
   EXPECT_EQ(h.drives.read_file(kTempCopy), h.drives.read_file(kLog));
+  // The review report has its header row, nothing else.
+  EXPECT_EQ(h.drives.read_file("C:\\RIREZODO\\RIREZODO_CIMEK.CSV"),
+            "\xEF\xBB\xBFMappa;Tábla;Rekord;Kód;Eredeti cím;Közterület neve;Jellege;Házszám;Ok\r\n");
+  // The summary's last line, the outcome, is on the end screen.
+  EXPECT_EQ(h.screen.row_text(22).substr(0, 63),
+            cp852("Eredmény: a futás végigért, de valami elmaradt (kilépési kód 2)"));
   EXPECT_TRUE(h.errors.asked.empty());
   ASSERT_EQ(h.device.tones().size(), 1u);
   EXPECT_EQ(h.device.tones()[0].freq, 650);
@@ -140,7 +171,7 @@ TEST_F(Rirezodo, BlankAndBackslashNamesAreRefusedAndTheFieldStays) {
   type("XYZ");
   h.device.push_key(kEnter);
   h.device.push_key(' ', kLate);
-  EXPECT_EQ(run_program(h.run), 0);
+  EXPECT_EQ(run_program(h.run), 2);
   EXPECT_EQ(h.run.state.CCSEREEXEDIR, "XYZ");
   EXPECT_NE(log().find("Directory( \"C:\\XYZ\\*.BAT\",\"D\" )"), std::string::npos) << log();
 }
@@ -150,14 +181,14 @@ TEST_F(Rirezodo, LeadingBlanksOfTheNameStay) {
   type("  TQ");
   h.device.push_key(kEnter);
   h.device.push_key(' ', kLate);
-  EXPECT_EQ(run_program(h.run), 0);
+  EXPECT_EQ(run_program(h.run), 2);
   EXPECT_EQ(h.run.state.CCSEREEXEDIR, "  TQ");
   EXPECT_NE(log().find("'C:\\  TQ\\*.BAT' Ennyi"), std::string::npos) << log();
 }
 
 TEST_F(Rirezodo, MissingTempFolderGoesToTheErrorPromptDefaultGoesOn) {
   h.errors.answers = {Choice::default_};
-  EXPECT_EQ(run({kEnter}), 0);
+  EXPECT_EQ(run({kEnter}), 2);
   ASSERT_EQ(h.errors.asked.size(), 1u);
   const auto& e = h.errors.asked[0];
   EXPECT_EQ(e.subject, "c:\\temp\\VevOdedivozeRuvaviriro.LOG");
@@ -201,7 +232,7 @@ TEST_F(Rirezodo, RetryCopiesAgain) {
   run::Run run_context(h.screen, prompt, db);
   h.device.push_key(kEnter);
   h.device.push_key(' ', kLate);
-  EXPECT_EQ(run_program(run_context), 0);
+  EXPECT_EQ(run_program(run_context), 2);
   EXPECT_EQ(prompt.asked, 1);
   EXPECT_EQ(h.drives.read_file(kTempCopy), h.drives.read_file(kLog));
 }
@@ -217,7 +248,7 @@ TEST_F(Rirezodo, ADirectoryNamedLikeABatchFileIsCountedAndHandled) {
                         "A vizsgálandó Drive-ok: 'C' 1 darab", "", "",
                         "C:\\TQEXE-ban a Batchek száma=1",
                         "C:\\TQEXE\\OLD.BAT parancsfájl kezelése", "C:\\TQEXE feldolgozva", ""}) +
-      closing();
+      closing(counted(1, 1));
   EXPECT_EQ(log(), expected);
 }
 
@@ -244,7 +275,7 @@ TEST_F(Rirezodo, TwoDrivesInDriveOrder) {
              "C:\\TQEXE feldolgozva", "",
              "", "E:\\TQEXE-ban a Batchek száma=1", "E:\\TQEXE\\B.BAT parancsfájl kezelése",
              "E:\\TQEXE feldolgozva", ""}) +
-      closing();
+      closing(counted(2, 2));
   EXPECT_EQ(log(), expected);
   // Between the drives the run stands where it started.
   EXPECT_EQ(platform::current_drive(), 'C');
@@ -269,9 +300,79 @@ TEST_F(Rirezodo, KeysPressedDuringTheScanDoNotReachTheFinalWait) {
   h.device.push_key(kEnter);
   h.device.push_key('x', 500);        // during the drive scan
   h.device.push_key('y', 1000000);    // long after
-  EXPECT_EQ(run_program(h.run), 0);
+  EXPECT_EQ(run_program(h.run), 2);
   EXPECT_EQ(h.device.keys_left(), 0u);
   EXPECT_EQ(h.screen.LASTKEY(), 'y');
+}
+
+// ---- start-up guards ----
+
+// An application directory to refresh while the start directory lacks what
+// the refresh installs.
+class MissingDefinitionSources : public Rirezodo {
+ protected:
+  MissingDefinitionSources() {
+    h.drives.write_file("C:\\TQEXE\\START.BAT", "@echo off\r\n");
+    h.drives.write_file("C:\\TQEXE\\I_VEFOM.FRM", "form");
+    h.drives.write_file("C:\\TQEXE\\I_ANDEF.DBF", "the application's own table");
+  }
+};
+
+TEST_F(MissingDefinitionSources, TheListNamesWhatIsMissing) {
+  h.drives.write_file("C:\\RIREZODO\\TRDEF.DBF", "x");
+  h.drives.write_file("C:\\RIREZODO\\I_KONTO1.FRM", "x");
+  EXPECT_EQ(missing_definition_sources("C:\\RIREZODO"),
+            (std::vector<std::string>{"ANDEF.DBF", "TPDEF.DBF", "OPDEF.DBF", "I_VEFOM*.*",
+                                      "I_TRFOM*.*"}));
+}
+
+TEST_F(MissingDefinitionSources, NEndsBeforeAnythingIsTouched) {
+  h.drives.write_file(kLog, "an earlier run's log");
+  EXPECT_EQ(run({kEnter, 'n'}, false), 2);
+  EXPECT_EQ(h.drives.read_file(kLog), "an earlier run's log");
+  EXPECT_FALSE(h.drives.exists("C:\\RIREZODO\\RIREZODO_CIMEK.CSV"));
+  EXPECT_EQ(h.drives.read_file("C:\\TQEXE\\I_ANDEF.DBF"), "the application's own table");
+  EXPECT_TRUE(h.errors.asked.empty());
+}
+
+TEST_F(MissingDefinitionSources, TheWindowSaysWhatIsMissingAndEscEndsToo) {
+  start_run_state(h.run.state);
+  // Without a key the window stays up.
+  EXPECT_THROW(confirm_definition_sources(h.run), platform::HeadlessOutOfKeys);
+  EXPECT_NE(h.screen.row_text(11).find("ANDEF.DBF, TRDEF.DBF"), std::string::npos)
+      << h.screen.row_text(11);
+  EXPECT_NE(h.screen.row_text(12).find(cp852("frissítése nélkül? (I/N)")), std::string::npos);
+  h.device.push_key(kEsc);
+  EXPECT_FALSE(confirm_definition_sources(h.run));
+  EXPECT_TRUE(h.run.refresh_definitions);
+}
+
+TEST_F(MissingDefinitionSources, IGoesOnWithoutTheRefreshAndSaysSo) {
+  h.drives.make_dir("C:\\temp");
+  EXPECT_EQ(run({kEnter, 'i'}), 2);
+  // Nothing of the application directory was refreshed, no error was met.
+  EXPECT_EQ(h.drives.read_file("C:\\TQEXE\\I_ANDEF.DBF"), "the application's own table");
+  EXPECT_TRUE(h.errors.asked.empty());
+  EXPECT_TRUE(h.run.summary.definition_sources_missing);
+  EXPECT_NE(log().find(HU852(cp852("Frissített definíciós táblák: 0 (a frissítés forrásai hiányoznak)"))),
+            std::string::npos)
+      << log();
+}
+
+// Another run holds the control directory: this one ends before its log.
+TEST_F(Rirezodo, AControlDirectoryHeldByAnotherRunEndsTheRun) {
+  h.drives.make_dir("C:\\TQEXE");
+  h.drives.write_file(kLog, "the other run's log");
+  test::HoldFileChild child({"runlock", h.drives.host("C:\\TQEXE").string(), "-"},
+                            h.drives.base());
+  ASSERT_TRUE(child.wait_ready());
+  EXPECT_EQ(run({kEnter}), 1);
+  EXPECT_EQ(h.drives.read_file(kLog), "the other run's log");
+  EXPECT_NE(h.screen.row_text(22).find(cp852("C:\\TQEXE könyvtáron már dolgozik egy másik RIREZODO")),
+            std::string::npos)
+      << h.screen.row_text(22);
+  child.release();
+  EXPECT_EQ(child.wait(), 0);
 }
 
 TEST(RirezodoAtADriveRoot, TheLogPathWithTwoBackslashesIsTheRootFile) {
@@ -279,7 +380,7 @@ TEST(RirezodoAtADriveRoot, TheLogPathWithTwoBackslashesIsTheRootFile) {
   h.drives.make_dir("C:\\temp");
   h.device.push_key(kEnter);
   h.device.push_key(' ', kLate);
-  EXPECT_EQ(run_program(h.run), 0);
+  EXPECT_EQ(run_program(h.run), 2);
   EXPECT_EQ(h.run.state.CTELEPDIR, "C:\\");
   const std::string log = mask_times(h.drives.read_file("C:\\VevOdedivozeRuvaviriro.LOG"));
   // The log itself, created before the scan, makes C: a candidate.

@@ -2,7 +2,7 @@
 # The real program in a real terminal (tmux, 80x25) on a folder of drive
 # folders whose control directory holds no batch file: the frame, the
 # control-directory prompt in its window with the blue shadow, the drive
-# scan's lines, and the end after a key press with exit code 0.
+# scan's lines, and the end after a key press with exit code 2 (no drive holds the control directory).
 #   terminal_run.test.sh BUILD_DIR SOURCE_DIR
 set -u
 build=$(cd "$1" && pwd)
@@ -61,10 +61,10 @@ echo "$screen" | grep -qF "'C:\\TQEXE\\*.BAT' Ennyi parancsot találtam=0 / ''" 
 echo "$screen" | grep -qF "A vizsgálandó Drive-ok: '' 0 darab" || fail "drive list line missing"
 [ -s "$work/rc" ] && fail "ended before the final key"
 
-# ---- a key ends it with exit code 0; the log and its copy are there ----
+# ---- a key ends it with exit code 2 (nothing found to prepare); log and copy ----
 tmux -L "$sock" send-keys x
 for _ in $(seq 100); do [ -s "$work/rc" ] && break; sleep 0.1; done
-[ "$(cat "$work/rc" 2>/dev/null)" = 0 ] || fail "exit code: $(cat "$work/rc" 2>/dev/null) $(cat "$work/err")"
+[ "$(cat "$work/rc" 2>/dev/null)" = 2 ] || fail "exit code: $(cat "$work/rc" 2>/dev/null) $(cat "$work/err")"
 log="$drives/c:/RIREZODO/VevOdedivozeRuvaviriro.LOG"
 [ -s "$log" ] || fail "no log"
 cmp -s "$log" "$drives/c:/temp/VevOdedivozeRuvaviriro.LOG" || fail "log copy differs"

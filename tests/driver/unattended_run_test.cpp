@@ -291,7 +291,7 @@ TEST(UnattendedRun, ATableHeldByAnotherProcessIsLeftAsItWasAndTheRunEnds) {
   ASSERT_FALSE(backup.empty());
   EXPECT_EQ(u.drives.read_file(backup + "\\I_PARTN.DBF"), before.at(key_of(u.drives, "D:\\DATA\\I_PARTN.DBF")).bytes);
   EXPECT_FALSE(u.drives.exists(backup + "\\I_TVEVO.DBF"));
-  EXPECT_TRUE(u.run.folders_left_alone.empty());
+  EXPECT_TRUE(u.run.summary.folders_left.empty());
 }
 
 TEST(Backups, TooLittleSpaceLeavesEveryFolderAloneWithALine) {
@@ -306,7 +306,8 @@ TEST(Backups, TooLittleSpaceLeavesEveryFolderAloneWithALine) {
   const std::string log = u.drives.read_file(kLog);
   EXPECT_NE(log.find(logged("'D:\\DATA' mappában kevés a szabad hely a mentéshez (")), std::string::npos) << log;
   EXPECT_NE(log.find(logged(" van), a mappa kimarad!!")), std::string::npos) << log;
-  EXPECT_EQ(u.run.folders_left_alone, std::vector<std::string>{"D:\\DATA"});
+  ASSERT_EQ(u.run.summary.folders_left.size(), 1u);
+  EXPECT_EQ(u.run.summary.folders_left[0].what, "D:\\DATA");
   EXPECT_FALSE(u.drives.exists("D:\\DATA\\RIREZODO.BAK"));
 }
 

@@ -7,6 +7,7 @@ with an independent table reader (dbfread).
   sample_run.py log     BEFORE LOG            compare the progress log
   sample_run.py stdout  BEFORE OUT            compare a run's standard output (UTF-8)
   sample_run.py tables  BEFORE AFTER          compare the tables
+  sample_run.py report  BEFORE REPORT         compare the address review report
   sample_run.py order   DRIVES               directory order, as JSON
 
 With SAMPLE_SORTED set, entries are listed sorted by name (as under Wine);
@@ -18,6 +19,8 @@ the marking question follow ANSWERS: per data folder, in the order the
 folder comes up (with SAMPLE_MARK set, that answer everywhere); the
 empty-invoice-table question is answered "I".
 """
+import csv
+import io
 import json
 import os
 import re
@@ -126,6 +129,15 @@ class Run:
         self.lines = []
         self.extended = set()  # (folder, table) extended already in this run
         self.seen = {}         # folder -> times its marking question came up
+        # What the summary at the end counts, and the review report's rows.
+        self.drive_count = 0
+        self.batch_count = 0
+        self.prepared = 0
+        self.left = []         # (folder, reason)
+        self.indexes = 0
+        self.marked = 0
+        self.refreshed = 0
+        self.rows = []
 
     def say(self, line):
         self.lines.append(line)
@@ -171,6 +183,8 @@ class Run:
         for ntx in listing(self.before, folder, name, ".NTX"):
             key = read_key(host(self.before, folder + "\\" + ntx))
             self.say("%s.DBF -> %s újra építése (%s)" % (name, ntx, key))
+            self.indexes += 1
+        self.rows += review_rows(self.before, folder, name, prefix)
 
     def folder(self, path):
         self.say("A '%s' könyvtárat kezelem" % path)
@@ -179,6 +193,7 @@ class Run:
         entries = listing(self.before, path, "I_SZAMF")
         if not entries:
             self.say("'%s\\I_SZAMF*.*'-ban nincs! (Nem lehet számlázás)" % path)
+            self.left.append((path, "nincs I_SZAMF (nem lehet számlázás)"))
             return False
         for n in entries:
             size = os.path.getsize(host(self.before, path + "\\" + n))
@@ -191,6 +206,8 @@ class Run:
             self.extend(path, "I_PARTN", "R_")
         count = self.customers_marked(path) if self.answer(path) == "I" else 0
         self.say("%d darab vevő számlával érintettségét találtam!" % count)
+        self.marked += count
+        self.prepared += 1
         return True
 
     def batch(self, drive, name):
@@ -201,10 +218,12 @@ class Run:
         if not paths:
             return
         completion = drive
-        for p in paths:
-            p = complete(p, completion)
+        for i, raw in enumerate(paths):
+            p = complete(raw, completion)
             completion = p[0]
             if not self.folder(p):
+                for later in paths[i + 1:]:
+                    self.left.append((later, "kimaradt: a parancsfájl egy korábbi mappájánál megállt"))
                 return
 
     def whole(self):
@@ -213,14 +232,17 @@ class Run:
         self.say("PROGRAM DATE/HH:MM")
         self.say("")
         drives = self.drives()
+        self.drive_count = len(drives)
         self.say("A vizsgálandó Drive-ok: '%s' %d darab" % (drives, len(drives)))
         self.say("")
         for d in drives:
             batches = listing(self.before, d + ":\\" + CONTROL, "", ".BAT")
             self.say("")
             self.say("%s:\\%s-ban a Batchek száma=%d" % (d, CONTROL, len(batches)))
+            self.batch_count += len(batches)
             if batches:
                 if listing(self.before, d + ":\\" + CONTROL, "I_VEFOM."):
+                    self.refreshed += 4
                     self.say("FEXEDIRMODOSITO / %s:\\%s T=%s" % (d, CONTROL, START))
                     self.say("FEXEDIRMODOSITO befejezve!")
                 for b in batches:
@@ -230,7 +252,25 @@ class Run:
         self.say("")
         self.say("Az előkészítés befejezve! <ENTER>")
         self.say("*** DATE/TIME ***")
+        self.summary()
         return self.lines[1:]
+
+    def summary(self):
+        undone = self.drive_count == 0 or self.batch_count == 0 or self.left
+        self.say("")
+        self.say("*** Összesítés ***")
+        self.say("Megvizsgált drive-ok: %d, beolvasott parancsfájlok: %d" % (self.drive_count, self.batch_count))
+        self.say("Előkészített adatkönyvtárak: %d, kihagyva: %d" % (self.prepared, len(self.left)))
+        for folder, reason in self.left:
+            self.say("  %s: %s" % (folder, reason))
+        self.say("Bővített táblák: %d, bontott: 0, már bontott: 0, kihagyva: 0" % len(self.extended))
+        self.say("Újraépített indexfájlok: %d, megjelölt vevők: %d" % (self.indexes, self.marked))
+        self.say("Frissített definíciós táblák: %d" % self.refreshed)
+        self.say("Ellenőrizendő címek: %d sor, %s\\RIREZODO_CIMEK.CSV" % (len(self.rows), START))
+        if undone:
+            self.say("Eredmény: a futás végigért, de valami elmaradt (kilépési kód 2)")
+        else:
+            self.say("Eredmény: minden adatkönyvtár elkészült (kilépési kód 0)")
 
 
 def seek_code(code):
@@ -285,6 +325,65 @@ def split_address(address):
                 rest = address[p + len(variant):].rstrip(" ").lstrip(" \t\r\n")
                 return address[:p], entry.split("|")[0].strip(" "), rest
     return address.rstrip(" "), "", ""
+
+
+def review_reasons(address, name_part, kind, rest):
+    """Why an address needs a look, as the review report says it."""
+    if not address.strip(" \t\r\n"):
+        return "üres cím"
+    reasons = []
+    if not kind:
+        reasons.append("nincs közterület-jelleg")
+    if len(name_part.rstrip(" ")) > 30:
+        reasons.append("levágva: név")
+    if len(kind) > 20:
+        reasons.append("levágva: jelleg")
+    if len(rest.rstrip(" ")) > 10:
+        reasons.append("levágva: házszám")
+    if kind and not name_part[:30].strip(" \t\r\n"):
+        reasons.append("üres közterület-név")
+    return ", ".join(reasons)
+
+
+def review_rows(before, folder, name, prefix):
+    """The report rows of a table split now, worked out from its records
+    before the run: record numbers count the visible records only."""
+    address = "S_VECI2" if prefix == "S_" else "R_UTCAN"
+    code = "S_VEVOS" if prefix == "S_" else "R_KOD"
+    rows = []
+    for n, r in enumerate(table(host(before, folder + "\\" + name + ".DBF")), 1):
+        name_part, kind, rest = split_address(r[address])
+        reasons = review_reasons(r[address], name_part, kind, rest)
+        if reasons:
+            rows.append([folder, name, str(n), str(int(r[code])), r[address].strip(" "),
+                         name_part[:30].strip(" "), kind[:20], rest[:10].strip(" "), reasons])
+    return rows
+
+
+def check_report(before, path):
+    """The review report against the rows the sample's addresses call for."""
+    problems = []
+    data = open(path, "rb").read()
+    if not data.startswith(b"\xef\xbb\xbf"):
+        problems.append("report: no byte-order mark")
+    if data.replace(b"\r\n", b"").find(b"\n") >= 0 or not data.endswith(b"\r\n"):
+        problems.append("report: lines must end with CR LF")
+    got = list(csv.reader(io.StringIO(data[3:].decode("utf-8"), newline=""), delimiter=";"))
+    header = ["Mappa", "Tábla", "Rekord", "Kód", "Eredeti cím", "Közterület neve", "Jellege",
+              "Házszám", "Ok"]
+    if not got or got[0] != header:
+        problems.append("report header: %r" % (got[:1],))
+    run = Run(before)
+    run.whole()
+    want = run.rows
+    if not want:
+        problems.append("the sample calls for no report row: nothing is checked")
+    for i, (w, g) in enumerate(zip(want, got[1:]), 1):
+        if w != g:
+            problems.append("report row %d: %r, expected %r" % (i, g, w))
+    if len(got) - 1 != len(want):
+        problems.append("report: %d rows, expected %d" % (len(got) - 1, len(want)))
+    return problems
 
 
 ADDED = [("KERUL", 6), ("KTNEV", 30), ("KTJEL", 20), ("HAZSZ", 10),
@@ -408,6 +507,11 @@ def main():
         sys.stdout.writelines(difflib.unified_diff([w + "\n" for w in want], [g + "\n" for g in got],
                                                    "expected lines", "standard output"))
         return 1
+    if what == "report":
+        problems = check_report(sys.argv[2], sys.argv[3])
+        for p in problems[:40]:
+            print(p)
+        return 1 if problems else 0
     if what == "tables":
         problems = check_tables(sys.argv[2], sys.argv[3])
         for p in problems[:40]:

@@ -118,6 +118,8 @@ sample_check() {
   cmp -s "$log" "$drives/c:/TQEXE/VevOdedivozeRuvaviriro.LOG" || fail "log not copied to C:\\TQEXE"
   [ -e "$drives/d:/TQEXE/VevOdedivozeRuvaviriro.LOG" ] && fail "log copied to D:\\TQEXE, which was not refreshed"
   out=$("$py" "$here/sample_run.py" tables "$before" "$drives" 2>&1) || fail "tables: $out"
+  out=$("$py" "$here/sample_run.py" report "$before" "$drives/c:/RIREZODO/RIREZODO_CIMEK.CSV" 2>&1) \
+    || fail "review report: $out"
   local f
   for f in "$drives/c:/ORTEX/CEG1" "$drives/c:/ORTEX/CEG3" "$drives/d:/ADAT/CEG2"; do
     ls "$f" | grep -qix 'tvevo.dbf' && fail "temporary table left in $f"

@@ -3,6 +3,7 @@
 //
 //   hold_file open <path> <shared|exclusive> <ready-file> <ms> [<stop-file>]
 //   hold_file lock <path> <offset> <ready-file> <ms> [<stop-file>]
+//   hold_file runlock <directory> - <ready-file> <ms> [<stop-file>]
 //
 // <path> is a Windows path, or on Linux a host path beginning with "/".
 // Once the hold is taken the helper creates <ready-file>, waits <ms>
@@ -15,6 +16,7 @@
 
 #include "platform/clock.h"
 #include "platform/fs.h"
+#include "platform/run_lock.h"
 #include "platform/testing.h"
 
 namespace {
@@ -77,6 +79,16 @@ int main(int argc, char** argv) {
     OpenResult r = open_file(path, Share::shared, Access::read_write);
     if (!r.file || r.file->lock(std::strtoull(arg.c_str(), nullptr, 10), 1, true) != 0) {
       std::fprintf(stderr, "hold_file: lock on %s failed\n", path.c_str());
+      return 2;
+    }
+    if (!signal_ready(ready)) return 2;
+    hold_for(ms, stop);
+    return 0;
+  }
+  if (what == "runlock") {
+    RunLockResult r = lock_for_run(path);
+    if (!r.lock) {
+      std::fprintf(stderr, "hold_file: run lock on %s failed\n", path.c_str());
       return 2;
     }
     if (!signal_ready(ready)) return 2;

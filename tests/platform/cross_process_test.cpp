@@ -2,10 +2,12 @@
 // program (tests/helpers/hold_file.cpp) holds a file or a lock meanwhile.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/clock.h"
 #include "platform/fs.h"
+#include "platform/run_lock.h"
 #include "support/hold_file_child.h"
 #include "support/temp_drives.h"
 
@@ -30,6 +32,33 @@ TEST(CrossProcess, AFileHeldExclusivelyElsewhereIsASharingViolation) {
   EXPECT_EQ(child.wait(), 0);
   OpenResult after = open_file("I_SZAMF.DBF", Share::exclusive, Access::read_write);
   EXPECT_TRUE(after.file) << after.error;
+}
+
+// A second run on the same directory meets the first run's lock; the lock
+// goes with the process that held it and leaves nothing behind.
+TEST(CrossProcess, ARunLockIsRefusedWhileAnotherProcessHoldsIt) {
+  test::TempDrives drives("C", 'C');
+  drives.make_dir("C:\\TQEXE");
+  const auto listing_before = list_dir("C:\\TQEXE\\*.*", true);
+  {
+    test::HoldFileChild child({"runlock", drives.host("C:\\TQEXE").string(), "-"}, drives.base());
+    ASSERT_TRUE(child.wait_ready());
+    const RunLockResult refused = lock_for_run("C:\\TQEXE");
+    EXPECT_EQ(refused.outcome, LockOutcome::held_elsewhere);
+    EXPECT_FALSE(refused.lock);
+    // Another directory is free meanwhile.
+    drives.make_dir("C:\\OTHER");
+    EXPECT_EQ(lock_for_run("C:\\OTHER").outcome, LockOutcome::taken);
+    child.release();
+    EXPECT_EQ(child.wait(), 0);
+  }
+  RunLockResult taken = lock_for_run("C:\\TQEXE");
+  EXPECT_EQ(taken.outcome, LockOutcome::taken);
+  EXPECT_TRUE(taken.lock);
+  taken.lock.reset();
+  EXPECT_EQ(list_dir("C:\\TQEXE\\*.*", true).size(), listing_before.size());
+  EXPECT_FALSE(std::filesystem::exists(drives.host("C:\\TQEXE\\RIREZODO.LCK")));
+  EXPECT_EQ(lock_for_run("C:\\MISSING").outcome, LockOutcome::failed);
 }
 
 TEST(CrossProcess, SharedHoldersAdmitSharedOpensOnly) {

@@ -14,7 +14,7 @@ Choice ScriptedErrorPrompt::ask(const RuntimeError& error) {
   if ((c == Choice::retry && !error.can_retry) || (c == Choice::default_ && !error.can_default))
     c = Choice::quit;
   if (c == Choice::quit) throw ProgramExit{1};
-  return c;
+  return answered(c);
 }
 
 }  // namespace rz::test

@@ -1,0 +1,138 @@
+#include "conversion/address_report.h"
+
+#include "console/screen.h"
+#include "conversion/address_splitter.h"
+#include "base/text_rules.h"
+#include "run/run.h"
+#include "platform/cp852.h"
+#include "platform/fs.h"
+#include "base/number_format.h"
+#include "tables/workspace.h"
+
+namespace rz::conversion {
+
+namespace {
+
+std::string upper_ascii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+// The code field of a table: the customer code of I_TVEVO, the partner
+// code of the others.
+std::string code_field(const PartnerFields& fields) {
+  return fields.prefix == "S_" ? "S_VEVOS" : fields.prefix + "KOD";
+}
+
+// A field of the current record as stored, without surrounding blanks.
+std::string stored_text(tables::Workspace& db, const std::string& field) {
+  if (db.FIELDPOS(field) == 0) return {};
+  const Value v = db.FIELDGET(field);
+  if (v.is_number()) return std::string(ALLTRIM(format_number(v.number, v.width, v.decimals)));
+  return std::string(ALLTRIM(v.text));
+}
+
+void join(std::string& reasons, std::string_view reason) {
+  if (!reasons.empty()) reasons += ", ";
+  reasons += reason;
+}
+
+// One field of a report row: quoted when it holds ";", a quote or a line end.
+std::string csv_field(std::string_view utf8) {
+  if (utf8.find_first_of(";\"\r\n") == std::string_view::npos) return std::string(utf8);
+  std::string out = "\"";
+  for (char c : utf8) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+std::string current_folder() {
+  const char drive = platform::current_drive();
+  return std::string(1, drive) + ":\\" + platform::current_dir(drive);
+}
+
+PartWidths part_widths(run::Run& run, const PartnerFields& fields) {
+  PartWidths w;
+  for (const FieldDesc& f : run.db.DBSTRUCT()) {
+    const std::string name = upper_ascii(f.name);
+    const auto length = static_cast<std::size_t>(f.length);
+    if (name == fields.prefix + "KTNEV") w.name = length;
+    if (name == fields.prefix + "KTJEL") w.type = length;
+    if (name == fields.prefix + "HAZSZ") w.house = length;
+  }
+  return w;
+}
+
+std::string review_reasons(std::string_view address, const AddressParts& stored,
+                           const AddressParts& split, const PartWidths& widths) {
+  std::string reasons;
+  if (EMPTY(address)) {
+    join(reasons, "üres cím");
+    return reasons;
+  }
+  if (EMPTY(stored.type)) join(reasons, "nincs közterület-jelleg");
+  if (RTRIM(split.name).size() > widths.name) join(reasons, "levágva: név");
+  if (RTRIM(split.type).size() > widths.type) join(reasons, "levágva: jelleg");
+  if (RTRIM(split.house).size() > widths.house) join(reasons, "levágva: házszám");
+  if (!EMPTY(stored.type) && EMPTY(stored.name)) join(reasons, "üres közterület-név");
+  return reasons;
+}
+
+void note_for_review(run::Run& run, std::string_view table, const PartnerFields& fields,
+                     std::string_view address, const AddressParts& stored,
+                     const AddressParts& split, const PartWidths& widths) {
+  tables::Workspace& db = run.db;
+  if (db.DELETED()) return;
+  std::string reasons = review_reasons(address, stored, split, widths);
+  if (reasons.empty()) return;
+  run.summary.review_rows.push_back(
+      {current_folder(), std::string(table), db.RECNO(), stored_text(db, code_field(fields)),
+       std::string(ALLTRIM(address)), std::string(ALLTRIM(stored.name)),
+       std::string(ALLTRIM(stored.type)), std::string(ALLTRIM(stored.house)), std::move(reasons)});
+}
+
+void review_split_table(run::Run& run, std::string_view table, const PartnerFields& fields) {
+  tables::Workspace& db = run.db;
+  run::RunState& st = run.state;
+  const PartWidths widths = part_widths(run, fields);
+  AddressSplitter splitter(run.screen, st);
+  db.DBGOTOP();
+  while (!db.EOF_()) {
+    if (!db.DELETED()) {
+      const std::string address(RTRIM(db.FIELDGET(fields.address).text));
+      const AddressParts stored{db.FIELDGET(fields.prefix + "KTNEV").text,
+                                db.FIELDGET(fields.prefix + "KTJEL").text,
+                                db.FIELDGET(fields.prefix + "HAZSZ").text};
+      run.screen.DEVPOS(kEchoRow, 0);
+      splitter.FBONT(address);
+      const AddressParts split{st.CUTCANEVE, st.CKOZTERJELLEG, st.CHAZSZAM};
+      note_for_review(run, table, fields, address, stored, split, widths);
+    }
+    db.DBSKIP(1);
+  }
+  run.screen.SCROLL(kEchoRow, 0, kEchoRow, 79);
+  run.screen.DEVPOS(kEchoRow, 0);
+}
+
+std::string review_report_csv(const std::vector<run::ReviewRow>& rows, int* replaced) {
+  std::string out = "\xEF\xBB\xBF";
+  out += "Mappa;Tábla;Rekord;Kód;Eredeti cím;Közterület neve;Jellege;Házszám;Ok\r\n";
+  auto text = [replaced](const std::string& cp852) {
+    return csv_field(platform::cp852_text_to_utf8(cp852, replaced));
+  };
+  for (const run::ReviewRow& r : rows) {
+    out += text(r.folder) + ";" + text(r.table) + ";" + std::to_string(r.record) + ";" +
+           text(r.code) + ";" + text(r.address) + ";" + text(r.name) + ";" + text(r.type) + ";" +
+           text(r.house) + ";" + csv_field(r.reasons) + "\r\n";
+  }
+  return out;
+}
+
+}  // namespace rz::conversion

@@ -1,0 +1,57 @@
+// The address review report: which records of a split table need a look by
+// hand (no public-space type found, a part cut to its field's width, no
+// public-space name, no address), and the report file as a spreadsheet
+// opens it (UTF-8 with a byte-order mark, ";" between fields, CR LF).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "conversion/partner_table.h"
+#include "run/run_summary.h"
+
+namespace rz::driver {
+struct Run;
+}
+
+namespace rz::conversion {
+
+inline constexpr std::string_view kReportName = "RIREZODO_CIMEK.CSV";
+
+// The current directory as a Windows path ("C:\ADAT", "C:\" at a root).
+std::string current_folder();
+
+// The widths of the three part fields of the table open in the current area.
+struct PartWidths {
+  std::size_t name = 0, type = 0, house = 0;
+};
+PartWidths part_widths(run::Run& run, const PartnerFields& fields);
+
+// The three parts of an address: as split, or as stored in the table.
+struct AddressParts {
+  std::string name, type, house;
+};
+
+// The reasons an address needs a look, joined with ", " (empty when none).
+// `stored` are the parts as written, `split` what the splitter gives for the
+// address (longer than the field when it was cut).
+std::string review_reasons(std::string_view address, const AddressParts& stored,
+                           const AddressParts& split, const PartWidths& widths);
+
+// Judges the current record of the table open in the current area and adds
+// a row to the run's review list when it needs a look. Deleted records are
+// passed over.
+void note_for_review(run::Run& run, std::string_view table, const PartnerFields& fields,
+                     std::string_view address, const AddressParts& stored,
+                     const AddressParts& split, const PartWidths& widths);
+
+// Judges every record of an already split table (open in the current area)
+// from its address field and stored parts.
+void review_split_table(run::Run& run, std::string_view table, const PartnerFields& fields);
+
+// The report file's contents. `replaced` is increased by the number of
+// bytes that have no character (written as U+FFFD).
+std::string review_report_csv(const std::vector<run::ReviewRow>& rows, int* replaced);
+
+}  // namespace rz::conversion

@@ -1,0 +1,120 @@
+#include "driver/start_guards.h"
+
+#include "console/prompt.h"
+#include "console/window.h"
+#include "definitions/refresh_list.h"
+#include "base/cp852_text.h"
+#include "platform/cp852.h"
+#include "platform/fs.h"
+
+namespace rz::driver {
+
+namespace {
+
+// Every drive's control directory that exists ("C:\TQEXE").
+std::vector<std::string> control_directories(const std::string& name) {
+  std::vector<std::string> dirs;
+  for (char letter = 'C'; letter <= 'Z'; ++letter) {
+    if (!platform::drive_exists(letter)) continue;
+    const std::string dir = std::string(1, letter) + ":\\" + name;
+    if (platform::dir_exists(dir)) dirs.push_back(dir);
+  }
+  return dirs;
+}
+
+std::string in_dir(const std::string& dir, std::string_view name) {
+  if (!dir.empty() && dir.back() == '\\') return dir + std::string(name);
+  return dir + "\\" + std::string(name);
+}
+
+}  // namespace
+
+bool lock_start_directory(std::unique_ptr<platform::RunLock>& lock, std::string& message) {
+  const char drive = platform::current_drive();
+  const std::string dir = std::string(1, drive) + ":\\" + platform::current_dir(drive);
+  platform::RunLockResult taken = platform::lock_for_run(dir);
+  if (taken.outcome == platform::LockOutcome::held_elsewhere) {
+    message = "A RIREZODO már fut ebben a könyvtárban: " + platform::cp852_to_utf8(dir) +
+              " / already running in this directory";
+    return false;
+  }
+  lock = std::move(taken.lock);
+  return true;
+}
+
+bool lock_control_directories(run::Run& run, std::vector<std::unique_ptr<platform::RunLock>>& locks) {
+  for (const std::string& dir : control_directories(run.state.CCSEREEXEDIR)) {
+    platform::RunLockResult taken = platform::lock_for_run(dir);
+    if (taken.outcome == platform::LockOutcome::held_elsewhere) {
+      run.FTCMOZI("A(z) "_cp852 + dir +
+                  " könyvtáron már dolgozik egy másik RIREZODO, kilépek!"_cp852);
+      return false;
+    }
+    if (taken.lock) locks.push_back(std::move(taken.lock));
+  }
+  return true;
+}
+
+std::vector<std::string> missing_definition_sources(const std::string& start_dir) {
+  std::vector<std::string> missing;
+  for (const definitions::RefreshEntry& entry : definitions::kRefreshList) {
+    if (entry.operation == definitions::kRecordRefresh) {
+      const std::string file = std::string(entry.source) + ".DBF";
+      if (!platform::file_exists(in_dir(start_dir, file))) missing.push_back(file);
+    } else {
+      const std::string family = std::string(entry.file) + std::string(entry.operation);
+      if (platform::list_dir(in_dir(start_dir, family), false).empty()) missing.push_back(family);
+    }
+  }
+  return missing;
+}
+
+// The question when definition sources are missing; true for "I".
+static bool ask_to_go_on_without_sources(run::Run& run, const std::string& names) {
+  run::RunState& st = run.state;
+  console::Screen& s = run.screen;
+  console::Windows windows(s, st.AWINDOWS, st.M_ABLAK, st.M_ATTR);
+  windows.PUSH_SCR(9, 2, 14, 78);
+  s.DEVPOS(10, 4);
+  s.DEVOUT("A kezdő könyvtárból ("_cp852 + st.CTELEPDIR +
+           ") hiányzik a frissítéshez:"_cp852);
+  s.DEVPOS(11, 4);
+  s.DEVOUT(names.substr(0, 72));
+  s.DEVPOS(12, 4);
+  s.DEVOUT("Folytassam a definíciós táblák frissítése nélkül? (I/N)"_cp852);
+  s.SETPOS(s.ROW(), s.COL() + 1);
+  std::string answer = "N";
+  console::GetList getlist;
+  getlist.push_back(console::make_get(s, console::Binding::to(answer), "cValasz", "!",
+                                   [&answer] { return answer == "I" || answer == "N"; }));
+  getlist.back().DISPLAY();
+  console::READMODAL(s, getlist);
+  getlist.clear();
+  windows.POP_SCR();
+
+  return s.LASTKEY() != console::key::kEsc && answer == "I";
+}
+
+bool confirm_definition_sources(run::Run& run) {
+  run::RunState& st = run.state;
+  bool refresh_due = false;
+  for (const std::string& dir : control_directories(st.CCSEREEXEDIR)) {
+    if (!platform::list_dir(dir + "\\i_vefom.*", true).empty()) refresh_due = true;
+  }
+  if (!refresh_due) return true;
+  const std::vector<std::string> missing = missing_definition_sources(st.CTELEPDIR);
+  if (missing.empty()) return true;
+
+  // Without an operator the run goes on without the refresh; the summary
+  // names the missing sources and the outcome is "something undone".
+  if (!run.settings.unattended) {
+    std::string names;
+    for (const std::string& m : missing) names += (names.empty() ? "" : ", ") + m;
+    if (!ask_to_go_on_without_sources(run, names)) return false;
+  }
+  run.refresh_definitions = false;
+  run.summary.definition_sources_missing = true;
+  return true;
+}
+
+}  // namespace rz::driver
