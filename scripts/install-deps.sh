@@ -49,9 +49,11 @@ if ((${#missing[@]})); then
 fi
 
 # The Windows tests run the 32-bit program, which needs Wine's 32-bit half
-# from the i386 architecture. Where the registry does not offer it the test
-# command falls back to the 64-bit program (scripts/test.sh).
-if [[ $profile == test ]] && ! installed wine32:i386; then
+# from the i386 architecture. Where the registry does not offer it, or the
+# kernel cannot start 32-bit programs, the test command falls back to the
+# 64-bit program (scripts/test.sh).
+no_wine32=/var/tmp/rirezodo-wine32-does-not-run
+if [[ $profile == test ]] && ! installed wine32:i386 && [[ ! -e $no_wine32 ]]; then
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
     "${sudo_cmd[@]}" dpkg --add-architecture i386
     updated=0
@@ -63,4 +65,12 @@ if [[ $profile == test ]] && ! installed wine32:i386; then
   else
     echo "wine32:i386 is not offered here; the Windows tests use the 64-bit build"
   fi
+fi
+# With wine32 installed the "wine" command always starts the 32-bit loader,
+# so on a kernel that cannot run it no Windows program would start at all:
+# it is taken away again, and not tried on this machine any more.
+if [[ $profile == test ]] && installed wine32:i386 && ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
+  echo "32-bit programs do not start on this kernel: wine32:i386 removed, the Windows tests use the 64-bit build"
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get remove -y -qq wine32:i386 >/dev/null
+  "${sudo_cmd[@]}" touch "$no_wine32"
 fi
