@@ -1,5 +1,7 @@
 #include "conversion/replacement_journal.h"
 
+#include "base/cp852_text.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <optional>
