@@ -212,6 +212,9 @@ std::vector<Round> run_rounds(const Options& o, const fs::path& work, rz::consol
   rz::test::ScriptedErrorPrompt errors;
   rz::tables::Workspace db(errors);
   rz::run::Run run(screen, errors, db);
+  // The preparation alone is measured, as its figures always were; each
+  // round starts on a fresh copy, which the backup copies would only repeat.
+  run.backups.set_enabled(false);
   rz::conversion::FKOZTERULETEK(run.state);
   screen.SETMODE(25, 80);
   screen.SCROLL();

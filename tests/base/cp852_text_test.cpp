@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -33,11 +32,29 @@ TEST(Cp852Text, CharactersOutsideTheTableAreRefused) {
     EXPECT_THROW(cp852_from_utf8(bad), std::invalid_argument) << bad;
 }
 
+// The texts of the "..."_cp852 literals of a source file: from each suffix
+// back to the quote that opens the literal (one not escaped by a backslash).
+std::vector<std::string> cp852_literals(const std::string& source) {
+  std::vector<std::string> out;
+  const std::string_view suffix = "\"_cp852";
+  for (std::size_t at = source.find(suffix); at != std::string::npos; at = source.find(suffix, at + 1)) {
+    std::size_t open = at;
+    while (open > 0) {
+      --open;
+      if (source[open] != '"') continue;
+      std::size_t slashes = 0;
+      while (open > slashes && source[open - slashes - 1] == '\\') ++slashes;
+      if (slashes % 2 == 0) break;
+    }
+    out.push_back(source.substr(open + 1, at - open - 1));
+  }
+  return out;
+}
+
 // Every "..."_cp852 literal of the program, read from the source files,
 // converts and gives the bytes the independent converter gives. (A literal
 // that does not convert also stops the build; this names it.)
 TEST(Cp852Text, EveryMessageLiteralOfTheSourceConverts) {
-  const std::regex literal(R"re("((?:[^"\\]|\\.)*)"_cp852)re");
   int seen = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(RZ_SOURCE_DIR "/src")) {
     const auto ext = entry.path().extension();
@@ -46,8 +63,7 @@ TEST(Cp852Text, EveryMessageLiteralOfTheSourceConverts) {
     std::stringstream text;
     text << in.rdbuf();
     const std::string source = text.str();
-    for (std::sregex_iterator it(source.begin(), source.end(), literal), end; it != end; ++it) {
-      const std::string utf8 = (*it)[1].str();
+    for (const std::string& utf8 : cp852_literals(source)) {
       if (entry.path().filename() == "cp852_text.h") continue;  // the usage example
       ++seen;
       SCOPED_TRACE(entry.path().string() + ": " + utf8);

@@ -114,7 +114,9 @@ std::map<std::string, FileState> files_of(const test::TempDrives& drives) {
   std::map<std::string, FileState> out;
   for (const auto& e : fs::recursive_directory_iterator(drives.base())) {
     const std::string rel = fs::relative(e.path(), drives.base()).generic_string();
-    if (!e.is_regular_file() || rel.find("RIREZODO.BAK") != std::string::npos || rel.ends_with(".LOG")) continue;
+    if (!e.is_regular_file() || rel.find("RIREZODO.BAK") != std::string::npos || rel.ends_with(".LOG") ||
+        rel.ends_with(".CSV"))
+      continue;
     out[rel] = {read_host(e.path()), fs::last_write_time(e.path())};
   }
   return out;
@@ -159,14 +161,15 @@ TEST(UnattendedRun, SameFilesAndLogAsAnOperatorsRunWithTheSameAnswers) {
     h.device.push_key('I', 100'000);
     h.device.push_key('N', 200'000);
     h.device.push_key(' ', 10'000'000);
-    ASSERT_EQ(run_program(h.run), 0);
+    // D:\LEER is left alone: something undone.
+    ASSERT_EQ(run_program(h.run), 2);
     EXPECT_EQ(h.device.keys_left(), 0u);
     operator_files = bytes_of(files_of(h.drives));
     operator_log = test::mask_times(h.drives.read_file(kLog));
   }
   UnattendedHarness u;
   write_installation(u.drives, u.db);
-  ASSERT_EQ(run_program(u.run), 0);
+  ASSERT_EQ(run_program(u.run), 2);
   EXPECT_EQ(u.device.tones().size(), 0u);
   EXPECT_EQ(bytes_of(files_of(u.drives)), operator_files);
   const std::string log = u.drives.read_file(kLog);
@@ -199,7 +202,8 @@ TEST(UnattendedRun, AnswersGivenBeforehand) {
     u.run.settings.control_dir = c.control_dir;
     u.run.settings.empty_invoices = c.empty_invoices;
     u.run.settings.mark = c.mark;
-    ASSERT_EQ(run_program(u.run), 0) << c.control_dir << c.empty_invoices << c.mark;
+    // Without the empty table's folder, or without a drive, something is undone.
+    ASSERT_EQ(run_program(u.run), c.leer_prepared ? 0 : 2) << c.control_dir << c.empty_invoices << c.mark;
     const std::string log = u.drives.read_file(kLog);
     const std::string where = c.control_dir + c.empty_invoices + c.mark;
     EXPECT_NE(log.find(logged(("A vizsgálandó Drive-ok: '" + std::string(c.count_line ? "D" : "") + "'").c_str())),
@@ -218,7 +222,7 @@ TEST(UnattendedRun, LogFolderGivenBeforehand) {
   UnattendedHarness u;
   write_installation(u.drives, u.db);
   u.run.settings.log_dir = "D:\\NAPLOK";
-  ASSERT_EQ(run_program(u.run), 0);
+  ASSERT_EQ(run_program(u.run), 2);  // D:\LEER is left alone
   EXPECT_FALSE(u.drives.exists(kLog));
   const std::string log = u.drives.read_file("D:\\NAPLOK\\VevOdedivozeRuvaviriro.LOG");
   EXPECT_NE(log.find(logged("Az előkészítés befejezve! <ENTER>")), std::string::npos);
@@ -236,7 +240,7 @@ TEST(UnattendedRun, ACorruptTableIsLoggedAnsweredDefaultAndLeftAsItWas) {
   ASSERT_FALSE(u.reported.empty());
   EXPECT_NE(u.reported[0].find("Corruption detected"), std::string::npos) << u.reported[0];
   EXPECT_EQ(u.errors.defaults_taken(), static_cast<int>(u.reported.size()));
-  EXPECT_EQ(code, 0);
+  EXPECT_EQ(code, 2);  // an error answered Default leaves something undone
   const std::string log = u.drives.read_file(kLog);
   EXPECT_NE(log.find(u.reported[0]), std::string::npos) << log;
   const auto after = files_of(u.drives);
@@ -275,7 +279,7 @@ TEST(UnattendedRun, ATableHeldByAnotherProcessIsLeftAsItWasAndTheRunEnds) {
   test::HoldFileChild holder({"open", u.drives.host("D:\\DATA\\I_TVEVO.DBF").string(), "exclusive"},
                              u.drives.base());
   ASSERT_TRUE(holder.wait_ready());
-  EXPECT_EQ(run_program(u.run), 0);
+  EXPECT_EQ(run_program(u.run), 2);  // the held table is left alone
   holder.release();
   EXPECT_EQ(holder.wait(), 0) << "the helper did not hold the table";
   // The held table and its index are as they were; the partner table of the
@@ -291,7 +295,9 @@ TEST(UnattendedRun, ATableHeldByAnotherProcessIsLeftAsItWasAndTheRunEnds) {
   ASSERT_FALSE(backup.empty());
   EXPECT_EQ(u.drives.read_file(backup + "\\I_PARTN.DBF"), before.at(key_of(u.drives, "D:\\DATA\\I_PARTN.DBF")).bytes);
   EXPECT_FALSE(u.drives.exists(backup + "\\I_TVEVO.DBF"));
-  EXPECT_TRUE(u.run.summary.folders_left.empty());
+  // Saved in full: D:\DATA is not left alone for want of a backup.
+  EXPECT_EQ(log.find(logged("mentése nem sikerült")), std::string::npos) << log;
+  EXPECT_EQ(log.find(logged("kevés a szabad hely a mentéshez")), std::string::npos) << log;
 }
 
 TEST(Backups, TooLittleSpaceLeavesEveryFolderAloneWithALine) {
@@ -306,7 +312,7 @@ TEST(Backups, TooLittleSpaceLeavesEveryFolderAloneWithALine) {
   const std::string log = u.drives.read_file(kLog);
   EXPECT_NE(log.find(logged("'D:\\DATA' mappában kevés a szabad hely a mentéshez (")), std::string::npos) << log;
   EXPECT_NE(log.find(logged(" van), a mappa kimarad!!")), std::string::npos) << log;
-  ASSERT_EQ(u.run.summary.folders_left.size(), 1u);
+  ASSERT_FALSE(u.run.summary.folders_left.empty());
   EXPECT_EQ(u.run.summary.folders_left[0].what, "D:\\DATA");
   EXPECT_FALSE(u.drives.exists("D:\\DATA\\RIREZODO.BAK"));
 }
@@ -315,7 +321,7 @@ TEST(Backups, TurnedOffTheRunMakesNone) {
   UnattendedHarness u;
   write_installation(u.drives, u.db);
   u.run.backups.set_enabled(false);
-  ASSERT_EQ(run_program(u.run), 0);
+  ASSERT_EQ(run_program(u.run), 2);  // D:\LEER is left alone
   EXPECT_FALSE(u.drives.exists("D:\\DATA\\RIREZODO.BAK"));
   EXPECT_NE(u.drives.read_file("D:\\DATA\\I_TVEVO.DBF").find("S_KTNEV"), std::string::npos);
 }
