@@ -48,6 +48,7 @@ TempFile create_temp_file(std::string_view dir) {
     return t;
   }
   std::wstring host_dir;
+  std::string host_dir_cp852;  // the same folder as the crash model names it
   std::string win_dir(dir);
   DWORD flags = FILE_ATTRIBUTE_NORMAL;
   if (dir.empty()) {
@@ -66,6 +67,8 @@ TempFile create_temp_file(std::string_view dir) {
       return t;
     }
     host_dir = detail::wide(hp.host);
+    host_dir_cp852 = hp.host;
+    if (host_dir_cp852.back() != '\\') host_dir_cp852 += '\\';
     if (win_dir.back() != '\\' && win_dir.back() != '/' && win_dir.back() != ':') win_dir += '\\';
   }
   if (host_dir.back() != L'\\') host_dir += L'\\';
@@ -81,7 +84,7 @@ TempFile create_temp_file(std::string_view dir) {
     }
     t.path = dir.empty() ? std::string() : win_dir + name;
     t.file = std::make_unique<detail::Win32File>(h);
-    if (!dir.empty()) t.file = detail::crash_tracked(std::move(t.file), host_dir + name);
+    if (!dir.empty()) t.file = detail::crash_tracked(std::move(t.file), host_dir_cp852 + name);
     return t;
   }
   t.error = kErrFileExists;
