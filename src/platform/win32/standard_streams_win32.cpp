@@ -1,5 +1,4 @@
 #include <windows.h>
-#include <shellapi.h>
 
 #include "platform/standard_streams.h"
 
@@ -24,18 +23,56 @@ std::wstring to_wide(std::string_view utf8) {
   return out;
 }
 
+// The arguments of a command line after the program's name, split as the C
+// run-time splits them: blanks and tabs separate outside quotes; 2n
+// backslashes before a quote give n and the quote opens or closes, 2n+1 give
+// n and a literal quote; "" inside quotes is a literal quote; other
+// backslashes stay. The program's name ends at the first blank outside quotes.
+std::vector<std::wstring> split_command_line(const wchar_t* line) {
+  std::vector<std::wstring> args;
+  const wchar_t* p = line;
+  bool quoted = false;
+  while (*p != L'\0' && (quoted || (*p != L' ' && *p != L'\t'))) {
+    if (*p == L'"') quoted = !quoted;
+    ++p;
+  }
+  for (;;) {
+    while (*p == L' ' || *p == L'\t') ++p;
+    if (*p == L'\0') break;
+    std::wstring arg;
+    quoted = false;
+    while (*p != L'\0' && (quoted || (*p != L' ' && *p != L'\t'))) {
+      std::size_t slashes = 0;
+      while (*p == L'\\') {
+        ++slashes;
+        ++p;
+      }
+      if (*p == L'"') {
+        arg.append(slashes / 2, L'\\');
+        if (slashes % 2 == 1) {
+          arg += L'"';
+        } else if (quoted && p[1] == L'"') {
+          arg += L'"';
+          ++p;
+        } else {
+          quoted = !quoted;
+        }
+        ++p;
+      } else {
+        arg.append(slashes, L'\\');
+        if (*p != L'\0' && (quoted || (*p != L' ' && *p != L'\t'))) arg += *p++;
+      }
+    }
+    args.push_back(std::move(arg));
+  }
+  return args;
+}
+
 }  // namespace
 
-std::vector<std::string> program_arguments(int argc, char** argv) {
+std::vector<std::string> program_arguments(int, char**) {
   std::vector<std::string> args;
-  int n = 0;
-  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &n);
-  if (wide == nullptr) {
-    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-    return args;
-  }
-  for (int i = 1; i < n; ++i) args.push_back(to_utf8(wide[i]));
-  LocalFree(wide);
+  for (const std::wstring& arg : split_command_line(GetCommandLineW())) args.push_back(to_utf8(arg.c_str()));
   return args;
 }
 
