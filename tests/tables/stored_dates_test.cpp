@@ -97,6 +97,9 @@ TEST_F(StoredDateTest, AssignmentsAndAppendsCarryTheBytesOver) {
 TEST_F(StoredDateTest, AnIndexKeysTheStoredBytesAndSeeksThem) {
   ASSERT_TRUE(db.DBUSEAREA(true, "DATES", {}, false));
   ASSERT_TRUE(db.DBCREATEINDEX("DATESK", "DAY"));
+  // The index file is read as bytes once closed: an exclusively open file is
+  // not readable by others on Windows.
+  db.DBCLOSEAREA();
 
   std::vector<KeyRec> expected;
   for (std::size_t i = 0; i < kDays.size(); ++i) expected.emplace_back(kDays[i], static_cast<std::uint32_t>(i + 1));
@@ -106,6 +109,8 @@ TEST_F(StoredDateTest, AnIndexKeysTheStoredBytesAndSeeksThem) {
   ASSERT_TRUE(index);
   EXPECT_EQ(walk_forward(*index), expected);
 
+  ASSERT_TRUE(db.DBUSEAREA(true, "DATES", {}, false));
+  db.ORDLISTADD("DATESK");
   // Seeking the value a record reads finds that record.
   for (std::uint32_t recno = 1; recno <= kDays.size(); ++recno) {
     SCOPED_TRACE(kDays[recno - 1]);

@@ -57,7 +57,9 @@ TEST_F(WriteTest, FieldsByPositionAreTheFieldsByName) {
     EXPECT_FALSE(db.FIELDPUT(pos, Value::Text("X")));
   }
   for (int pos = 1; pos <= db.FCOUNT(); ++pos) EXPECT_EQ(db.FIELDGET(pos).text, before[pos - 1]);
-  db.DBCOMMIT();
+  // Read back once closed: an exclusively open table is not readable by
+  // others on Windows.
+  db.DBCLOSEAREA();
   EXPECT_EQ(field_bytes(view("CU.DBF"), 0, 1), "Szilva    ");
   EXPECT_TRUE(prompt.asked.empty());
 }
