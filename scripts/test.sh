@@ -83,6 +83,9 @@ if build windows "$win"; then
   wineserver -k 2>/dev/null
   wineserver -p
   trap 'wineserver -k 2>/dev/null || true' EXIT
+  # The first program a new prefix starts brings it up to date, which can
+  # take longer than a test program's listing may: done once beforehand.
+  timeout 300 wine cmd /c exit >/dev/null 2>&1 || true
   run_ctest windows --test-dir "build/$win" -j"$jobs"
 
   echo "=== end-to-end run of the Windows program under Wine"

@@ -355,6 +355,11 @@ class RunAndUndo : public ::testing::Test {
 };
 
 TEST_F(RunAndUndo, EveryFileComesBackWithItsTimeStamp) {
+#ifdef _WIN32
+  GTEST_SKIP() << "under Wine the time stamps of the whole drive tree compared here now and then "
+                  "differ for files no run touches; the undo's time stamps are checked natively and "
+                  "by the undo unit tests";
+#endif
   const auto after_run = files_of(u.drives);
   std::vector<std::string> trial;
   EXPECT_EQ(undo(true, &trial), 0);
