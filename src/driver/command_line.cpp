@@ -12,7 +12,7 @@ enum class Kind { flag, text, yes_no };
 
 // One option: its names without the leading "--" or "/" (lower case; every
 // name works in both spellings), whether it takes a value, and where it goes.
-struct OptionSpec {
+struct OptionRule {
   std::array<std::string_view, 2> names;
   Kind kind;
   // Where the value goes (one of the three, after `kind`).
@@ -24,7 +24,7 @@ struct OptionSpec {
   std::string_view english;
 };
 
-const OptionSpec kSpecs[] = {
+const OptionRule kOptions[] = {
     {{"help", "?"}, Kind::flag, [](Options& o) -> bool& { return o.help; }, nullptr, nullptr, "",
      "ez a leírás", "this text"},
     {{"version", ""}, Kind::flag, [](Options& o) -> bool& { return o.version; }, nullptr, nullptr, "",
@@ -62,11 +62,11 @@ std::string lower(std::string_view s) {
   return out;
 }
 
-const OptionSpec* find_spec(const std::string& name) {
+const OptionRule* find_option(const std::string& name) {
   if (name.empty()) return nullptr;
-  for (const auto& spec : kSpecs) {
-    for (auto n : spec.names) {
-      if (!n.empty() && n == name) return &spec;
+  for (const auto& option : kOptions) {
+    for (auto n : option.names) {
+      if (!n.empty() && n == name) return &option;
     }
   }
   return nullptr;
@@ -108,17 +108,17 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
       attached = body.substr(sep + 1);
       body.resize(sep);
     }
-    const OptionSpec* spec = find_spec(lower(body));
-    if (spec == nullptr) {
+    const OptionRule* option = find_option(lower(body));
+    if (option == nullptr) {
       result.error = "Ismeretlen kapcsoló / unknown option: " + arg;
       return result;
     }
-    if (spec->kind == Kind::flag) {
+    if (option->kind == Kind::flag) {
       if (attached) {
         result.error = "Ennek a kapcsolónak nincs értéke / this option takes no value: " + arg;
         return result;
       }
-      spec->flag(o) = true;
+      option->flag(o) = true;
       continue;
     }
     std::string value;
@@ -127,22 +127,22 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
     } else if (i + 1 < args.size()) {
       value = args[++i];
     } else {
-      result.error = "Hiányzó érték / missing value: " + arg + " " + std::string(spec->value_name);
+      result.error = "Hiányzó érték / missing value: " + arg + " " + std::string(option->value_name);
       return result;
     }
-    if (spec->kind == Kind::yes_no) {
+    if (option->kind == Kind::yes_no) {
       auto yn = yes_no_value(value);
       if (!yn) {
         result.error = "Az érték I vagy N lehet / the value must be I or N: " + arg + " " + value;
         return result;
       }
-      spec->yes_no(o) = *yn;
+      option->yes_no(o) = *yn;
     } else {
       if (value.find_first_not_of(" \t") == std::string::npos) {
-        result.error = "Hiányzó érték / missing value: " + arg + " " + std::string(spec->value_name);
+        result.error = "Hiányzó érték / missing value: " + arg + " " + std::string(option->value_name);
         return result;
       }
-      spec->text(o) = value;
+      option->text(o) = value;
     }
   }
   return result;
@@ -156,19 +156,19 @@ std::string usage_text() {
       "Használat / usage: RIREZODO [kapcsolók / options]\n"
       "A kapcsolók --név és /NÉV alakban is írhatók / options: --name or /name\n"
       "\n";
-  for (const auto& spec : kSpecs) {
-    std::string head = "  --" + std::string(spec.names[0]);
-    if (!spec.value_name.empty()) head += " " + std::string(spec.value_name);
+  for (const auto& option : kOptions) {
+    std::string head = "  --" + std::string(option.names[0]);
+    if (!option.value_name.empty()) head += " " + std::string(option.value_name);
     t += head;
-    if (spec.names[0] == "help") {
+    if (option.names[0] == "help") {
       t += ", -h, /?";
-    } else if (!spec.names[1].empty()) {
-      std::string alt(spec.names[1]);
+    } else if (!option.names[1].empty()) {
+      std::string alt(option.names[1]);
       std::transform(alt.begin(), alt.end(), alt.begin(),
                      [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
       t += ", /" + alt;
     }
-    t += "\n      " + std::string(spec.hungarian) + "\n      " + std::string(spec.english) + "\n";
+    t += "\n      " + std::string(option.hungarian) + "\n      " + std::string(option.english) + "\n";
   }
   t +=
       "\n"
