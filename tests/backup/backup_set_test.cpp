@@ -33,7 +33,7 @@ class Backups : public ::testing::Test {
     // Time stamps from the past, to the nanosecond where the host keeps them.
     int n = 0;
     for (const char* name : {"I_TVEVO.DBF", "I_TVEVO.NTX", "I_TVEVO2.NTX"}) {
-      fs::last_write_time(host(name), fs::file_time_type(std::chrono::seconds(1600000000 + 3600 * n++)) +
+      fs::last_write_time(host(name), test::file_time_at(1600000000 + 3600 * n++) +
                                           std::chrono::nanoseconds(123456700));
     }
   }

@@ -93,7 +93,7 @@ void write_installation(const test::TempDrives& drives, tables::Workspace& db) {
   // Time stamps of long ago, so that a restored file's stamp is told apart
   // from one written by the run.
   for (const auto& e : fs::recursive_directory_iterator(drives.base())) {
-    if (e.is_regular_file()) fs::last_write_time(e.path(), fs::file_time_type(std::chrono::seconds(1500000000)));
+    if (e.is_regular_file()) fs::last_write_time(e.path(), test::file_time_at(1500000000));
   }
 }
 
@@ -355,11 +355,6 @@ class RunAndUndo : public ::testing::Test {
 };
 
 TEST_F(RunAndUndo, EveryFileComesBackWithItsTimeStamp) {
-#ifdef _WIN32
-  GTEST_SKIP() << "under Wine the time stamps of the whole drive tree compared here now and then "
-                  "differ for files no run touches; the undo's time stamps are checked natively and "
-                  "by the undo unit tests";
-#endif
   const auto after_run = files_of(u.drives);
   std::vector<std::string> trial;
   EXPECT_EQ(undo(true, &trial), 0);

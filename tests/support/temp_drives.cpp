@@ -1,5 +1,6 @@
 #include "support/temp_drives.h"
 
+#include <chrono>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -33,6 +34,11 @@ std::filesystem::path host_name(const std::string& name) {
 }
 
 }  // namespace
+
+std::filesystem::file_time_type file_time_at(std::int64_t unix_seconds) {
+  return std::filesystem::file_time_type::clock::from_sys(
+      std::chrono::sys_seconds{std::chrono::seconds{unix_seconds}});
+}
 
 TempDrives::TempDrives(std::string_view letters, char current, std::string_view dir) : base_(fresh_folder()) {
   for (char c : letters) add_drive(c);

@@ -7,11 +7,18 @@
 //   ... run the code under test; it sees C:\UTIL as the current location ...
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace rz::test {
+
+// A last-write time given in seconds since 1970. The host file clock has
+// an epoch of its own (2174 with this C++ library), so a bare duration
+// given to file_time_type is a time far in the future, which the Windows
+// run-time library cannot read back.
+std::filesystem::file_time_type file_time_at(std::int64_t unix_seconds);
 
 class TempDrives {
  public:
