@@ -54,11 +54,15 @@ def digest(path):
 
 
 def backup_dirs(drives):
-    for top, dirs, _ in os.walk(drives):
-        if os.path.basename(top).upper() == "RIREZODO.BAK":
-            for d in sorted(dirs):
-                yield os.path.dirname(top), os.path.join(top, d), d
-            dirs[:] = []
+    """Backup folders in the sample folders (a drive may be a link, and may
+    hold much else)."""
+    for drive in sorted(os.listdir(drives)):
+        for name in FOLDERS:
+            for top, dirs, _ in os.walk(os.path.join(drives, drive, name)):
+                if os.path.basename(top).upper() == "RIREZODO.BAK":
+                    for d in sorted(dirs):
+                        yield os.path.dirname(top), os.path.join(top, d), d
+                    dirs[:] = []
 
 
 def main():

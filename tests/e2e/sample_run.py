@@ -5,7 +5,9 @@ with an independent table reader (dbfread).
 
   sample_run.py answer  BEFORE LOG            the key to press at a question
   sample_run.py log     BEFORE LOG            compare the progress log
-  sample_run.py stdout  BEFORE OUT            compare a run's standard output (UTF-8)
+  sample_run.py stdout  BEFORE OUT [CODEPAGE] compare a run's standard output: UTF-8
+                                             with LF line ends, or in CODEPAGE (a
+                                             Python codec name) with CR LF, as on Windows
   sample_run.py tables  BEFORE AFTER          compare the tables
   sample_run.py report  BEFORE REPORT         compare the address review report
   sample_run.py order   DRIVES               directory order, as JSON
@@ -489,12 +491,19 @@ def main():
                                                    "expected log", "log"))
         return 1
     if what == "stdout":
-        # The lines a run without a console wrote to standard output (UTF-8):
-        # the log's lines first, in the same order.
+        # The lines a run without a console wrote to standard output: the
+        # log's lines first, in the same order.
         want = Run(sys.argv[2]).whole()
-        text = open(sys.argv[3], "rb").read().decode("utf-8")
+        data = open(sys.argv[3], "rb").read()
+        if len(sys.argv) > 4:
+            if data.replace(b"\r\n", b"").count(b"\n") or data.replace(b"\r\n", b"").count(b"\r"):
+                print("standard output: a line not ended with CR LF")
+                return 1
+            lines = data.decode(sys.argv[4]).split("\r\n")
+        else:
+            lines = data.decode("utf-8").split("\n")
         got = []
-        for i, line in enumerate(text.split("\n")[:len(want)]):
+        for i, line in enumerate(lines[:len(want)]):
             if i == 1:
                 m = re.fullmatch(r"(.+) (\d{4}\.\d\d\.\d\d)/(\d\d:\d\d)", line)
                 line = "PROGRAM DATE/HH:MM" if m else "bad program line: " + line

@@ -6,20 +6,11 @@
 # calls for, the converted tables read back with an independent reader, and
 # every index file checked against its table.
 #   sample_run.test.sh BUILD_DIR SOURCE_DIR
-set -u
-build=$(cd "$1" && pwd)
-[ -x "$build/rirezodo" ] || { echo "FAIL: $build/rirezodo missing"; exit 1; }
-work=$(mktemp -d)
-drives="$work/drives"
-before="$work/before"
-mkdir -p "$drives/c:" "$drives/d:"
-launch="DOSDRIVES='$drives' '$build/rirezodo'"
-. "$(dirname "$0")/sample_run_lib.sh"
-trap 'tmux -L "$sock" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+. "$(dirname "$0")/lib.sh"
+native_drives
+. "$here/sample_run_lib.sh"
 
 sample_write
 sample_run
 sample_check
-
-if [ "$failures" -ne 0 ]; then echo "$failures failure(s)"; exit 1; fi
-echo "sample run: all passed"
+finish "sample run"

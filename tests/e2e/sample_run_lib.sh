@@ -1,19 +1,8 @@
 # One run of the program on a fresh sample installation in tmux, and the
-# checks of what it leaves behind; sourced by the native and the Wine test.
-#
-# The caller sets:
-#   build    build folder holding the native mksample and ntxcheck
-#   work     an empty scratch folder (removed by the caller)
-#   drives   folder of drive folders "c:" and "d:" (entries may be links)
-#   before   where the untouched copy of the installation goes
-#   launch   shell command that starts the program; the working directory is
-#            already C:\RIREZODO when it runs
-# and then calls: sample_write, sample_run, sample_check.
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-py=/usr/bin/python3
-sock="rzsample$$"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# checks of what it leaves behind; sourced after lib.sh by the native and the
+# Wine tests, once `drives` and `launch` are set (native_drives or
+# wine_drives). Then: sample_write, sample_run, sample_check.
+before="$work/before"  # the untouched copy of the installation
 log_file() { echo "$drives/c:/RIREZODO/VevOdedivozeRuvaviriro.LOG"; }
 
 # Sample folders whose index files are checked (the drives may hold others).
@@ -38,10 +27,7 @@ check_indexes() {  # check_indexes WHEN
 }
 
 sample_write() {
-  for p in mksample ntxcheck; do
-    [ -x "$build/$p" ] || { echo "FAIL: $build/$p missing"; exit 1; }
-  done
-  command -v tmux >/dev/null || { echo "FAIL: tmux missing"; exit 1; }
+  need_native mksample ntxcheck
   "$py" -c 'import dbfread' 2>/dev/null || { echo "FAIL: python3-dbfread missing"; exit 1; }
   (cd "$drives/c:" && DOSDRIVES="$drives" "$build/mksample" --customers 30 --partners 10 --seed 7) \
     || { echo "FAIL: mksample"; exit 1; }
@@ -59,21 +45,10 @@ sample_write() {
   check_indexes "before the run"
 }
 
-screen=""
-capture() { screen=$(tmux -L "$sock" capture-pane -p); }
-shows() { echo "$screen" | grep -qF -- "$1"; }
-
 sample_run() {
-  export LANG=C.UTF-8 LC_ALL=C.UTF-8
-  tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 \
-    "cd '$drives/c:/RIREZODO' && $launch 2>'$work/err'; echo \$? >'$work/rc'; sleep 60"
   local i asked=0 key
-  for i in $(seq 300); do
-    capture
-    shows 'Hol keressem az indító parancsokat?' && break
-    sleep 0.1
-  done
-  shows 'Hol keressem az indító parancsokat?' || { fail "no prompt"; echo "$screen"; return; }
+  start_in_terminal run
+  wait_for 'Hol keressem az indító parancsokat?' 300 || return
   # The name typed replaces the default as a whole.
   tmux -L "$sock" send-keys T Q E X E Enter
 
@@ -104,10 +79,10 @@ sample_run() {
   done
   shows 'Az előkészítés befejezve! <ENTER>' || { fail "the run did not end"; echo "$screen"; }
   [ "$asked" -eq 6 ] || fail "$asked questions answered, expected 6 (one empty table, five markings)"
-  [ -s "$work/rc" ] && fail "ended before the final key"
+  [ -s "$work/rc.run" ] && fail "ended before the final key"
   tmux -L "$sock" send-keys x
-  for i in $(seq 100); do [ -s "$work/rc" ] && break; sleep 0.1; done
-  [ "$(cat "$work/rc" 2>/dev/null)" = 0 ] || fail "exit code: $(cat "$work/rc" 2>/dev/null) $(cat "$work/err")"
+  key=$(exit_code run)
+  [ "$key" = 0 ] || fail "exit code: $key $(cat "$work/err.run")"
   tmux -L "$sock" kill-server 2>/dev/null
 }
 

@@ -1,8 +1,10 @@
 # A run without a console on a fresh sample installation (standard input
 # and output redirected, no terminal), then the undo; sourced by the native
-# and the Wine test after sample_run_lib.sh. The caller sets what
-# sample_run_lib.sh needs and `options` (how the program spells its options
-# on the command line it is given).
+# and the Wine test after sample_run_lib.sh. The caller sets, besides what
+# that needs, how the program spells its options (`options_run`,
+# `options_undo`) and the code page of its standard output
+# (`stdout_code_page`: empty for UTF-8 with Linux line ends, else a Python
+# codec name with Windows line ends).
 #
 # Checks: exit code; log and standard output as the interactive run with the
 # same answers ("I" everywhere) would have them; the tables; every backup
@@ -10,6 +12,13 @@
 # the undo giving back every file byte-identical with its time stamp; a
 # second undo restoring nothing.
 bcheck="$here/backup_check.py"
+
+# A run's standard output as UTF-8 text with Linux line ends, for grep.
+stdout_text() {  # stdout_text FILE
+  if [ -z "${stdout_code_page:-}" ]; then cat "$1"; return; fi
+  "$py" -c 'import sys; sys.stdout.write(open(sys.argv[1], "rb").read().decode(sys.argv[2], "replace").replace("\r\n", "\n"))' \
+    "$1" "$stdout_code_page"
+}
 
 unattended_prepare() {
   sample_write
@@ -31,17 +40,23 @@ unattended_checks() {
   rc=$(run_unattended "$work/out" "$options_run")
   [ "$rc" = 0 ] || fail "unattended run: exit code $rc: $(cat "$work/err")"
   sample_check
-  out=$("$py" "$here/sample_run.py" stdout "$before" "$work/out" 2>&1) || fail "standard output: $out"
+  out=$("$py" "$here/sample_run.py" stdout "$before" "$work/out" ${stdout_code_page:-} 2>&1) ||
+    fail "standard output: $out"
   out=$("$py" "$bcheck" backups "$before" "$drives" 2>&1) || fail "backups: $out"
+  # One backup per folder the run changed: three data folders and C:\TQEXE.
+  out=$("$py" "$bcheck" count "$drives")
+  [ "$out" = 4 ] || fail "$out backup folders, expected 4"
 
   rc=$(run_unattended "$work/undo_out" "$options_undo")
   [ "$rc" = 0 ] || fail "undo: exit code $rc: $(cat "$work/err")"
   out=$("$py" "$bcheck" same "$before" "$drives" 2>&1) || fail "after the undo: $out"
   [ "$("$py" "$bcheck" count "$drives")" = 0 ] || fail "a backup folder was not marked undone"
-  grep -q "mappa visszaállítva, 0 kimaradt" "$work/undo_out" || fail "undo output: $(tail -3 "$work/undo_out")"
+  stdout_text "$work/undo_out" | grep -q "^4 mappa visszaállítva, 0 kimaradt" ||
+    fail "undo output: $(stdout_text "$work/undo_out" | tail -3)"
 
   rc=$(run_unattended "$work/undo2_out" "$options_undo")
   [ "$rc" = 0 ] || fail "second undo: exit code $rc"
-  grep -q "^0 mappa visszaállítva, 0 kimaradt" "$work/undo2_out" || fail "second undo restored: $(tail -3 "$work/undo2_out")"
+  stdout_text "$work/undo2_out" | grep -q "^0 mappa visszaállítva, 0 kimaradt" ||
+    fail "second undo restored: $(stdout_text "$work/undo2_out" | tail -3)"
   out=$("$py" "$bcheck" same "$before" "$drives" 2>&1) || fail "after the second undo: $out"
 }
