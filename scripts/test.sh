@@ -49,8 +49,9 @@ run_ctest() {  # STAGE CTEST-ARGS...
   summarise "$stage" "$xml"
 }
 
-# Tests that need other builds, run in their own stages below.
-later='^sh_(wine_run|shipped_programs)$'
+# Tests that need other builds, run in their own stages below: the Windows
+# program under Wine (sh_wine_*) and the shipped programs.
+later='^sh_(wine_.*|shipped_programs)$'
 
 echo "=== native build and tests"
 build native native && run_ctest native --test-dir build/native -j"$jobs" -E "$later"
@@ -88,8 +89,10 @@ if build windows "$win"; then
   timeout 300 wine cmd /c exit >/dev/null 2>&1 || true
   run_ctest windows --test-dir "build/$win" -j"$jobs"
 
-  echo "=== end-to-end run of the Windows program under Wine"
-  RZ_WIN_BUILD="$root/build/$win" run_ctest wine-run --test-dir build/native -R '^sh_wine_run$'
+  # The Windows program itself, built once above, in a terminal and without
+  # one, and two of it at once; each test in a private copy of the prefix.
+  echo "=== end-to-end runs of the Windows program under Wine"
+  RZ_WIN_BUILD="$root/build/$win" run_ctest wine-run --test-dir build/native -j"$jobs" -R '^sh_wine_'
   wineserver -k 2>/dev/null
   wineserver -w 2>/dev/null
   trap - EXIT

@@ -4,9 +4,10 @@
 # It sets build, src, here (this folder), py, work (a scratch folder),
 # sock (a tmux server of the test's own) and the failure count, and removes
 # all of it, with the test's Wine processes, when the test ends. Then:
-#   native_drives     drives = folder of drive folders c: and d:, launch =
-#                     the native program
-#   wine_drives       the same through a private Wine prefix, launch = the
+#   native_drives     drives = folder of drive folders c: and d:, launch
+#                     (in a terminal) and launch_no_terminal = the native
+#                     program
+#   wine_drives       the same through a private Wine prefix, for the
 #                     Windows program as C:\BIN\RIREZODO.EXE
 #   bare_start_dir    C:\RIREZODO and C:\temp and one file on drive C:, no
 #                     installation
@@ -25,6 +26,9 @@ sock="rz$$"
 private_prefix=""
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# The code page of what the program writes to a file or pipe, as a Python
+# codec name; empty for UTF-8 with Linux line ends.
+stdout_code_page=""
 # Only for what this machine cannot run; CTest counts exit code 77 as skipped.
 skip() { echo "SKIPPED: $*"; exit 77; }
 
@@ -51,6 +55,7 @@ native_drives() {
   drives="$work/drives"
   mkdir -p "$drives/c:" "$drives/d:"
   launch="DOSDRIVES='$drives' '$build/rirezodo'"
+  launch_no_terminal=$launch
 }
 
 # A private prefix: the project's one copied, its Windows folder hard-linked
@@ -82,12 +87,28 @@ wine_drives() {
   export WINEPREFIX="$private_prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   export SAMPLE_SORTED=1  # Wine lists a folder sorted by name
   launch="wine 'C:\\BIN\\RIREZODO.EXE'"
+  # Without a terminal, a Hungarian Windows: Wine takes its locale from LANG
+  # (the Linux locale need not be installed), which makes the OEM code page
+  # 852 and the ANSI one 1250; standard output and error written to a file
+  # or pipe are then code page 852 with Windows line ends. In a terminal the
+  # locale stays UTF-8, which Wine needs to draw on it (the program sets
+  # the console's code page itself).
+  launch_no_terminal="LANG=hu_HU.UTF-8 LC_ALL=hu_HU.UTF-8 $launch"
+  stdout_code_page=cp852
 }
 
 # A start directory on a drive without an installation.
 bare_start_dir() {
   mkdir -p "$drives/c:/RIREZODO" "$drives/c:/temp"
   printf 'x' > "$drives/c:/README.TXT"
+}
+
+# A file the program wrote to standard output or error as UTF-8 text with
+# Linux line ends, for grep.
+as_utf8() {  # as_utf8 FILE
+  if [ -z "$stdout_code_page" ]; then cat "$1"; return; fi
+  "$py" -c 'import sys; sys.stdout.write(open(sys.argv[1], "rb").read().decode(sys.argv[2], "replace").replace("\r\n", "\n"))' \
+    "$1" "$stdout_code_page"
 }
 
 # ---- a real terminal (tmux) ----
@@ -109,6 +130,7 @@ wait_for() {  # wait_for TEXT [TENTHS]: until the screen shows it (10 s)
 }
 
 start_in_terminal() {  # start_in_terminal NAME [COLS ROWS]
+  command -v tmux >/dev/null || { echo "FAIL: tmux missing"; exit 1; }
   rm -f "$work/rc.$1"
   tmux -L "$sock" kill-server 2>/dev/null
   tmux -L "$sock" -f /dev/null new-session -d -x "${2:-80}" -y "${3:-25}" \

@@ -2,9 +2,7 @@
 # and output redirected, no terminal), then the undo; sourced by the native
 # and the Wine test after sample_run_lib.sh. The caller sets, besides what
 # that needs, how the program spells its options (`options_run`,
-# `options_undo`) and the code page of its standard output
-# (`stdout_code_page`: empty for UTF-8 with Linux line ends, else a Python
-# codec name with Windows line ends).
+# `options_undo`).
 #
 # Checks: exit code; log and standard output as the interactive run with the
 # same answers ("I" everywhere) would have them; the tables; every backup
@@ -12,13 +10,6 @@
 # the undo giving back every file byte-identical with its time stamp; a
 # second undo restoring nothing.
 bcheck="$here/backup_check.py"
-
-# A run's standard output as UTF-8 text with Linux line ends, for grep.
-stdout_text() {  # stdout_text FILE
-  if [ -z "${stdout_code_page:-}" ]; then cat "$1"; return; fi
-  "$py" -c 'import sys; sys.stdout.write(open(sys.argv[1], "rb").read().decode(sys.argv[2], "replace").replace("\r\n", "\n"))' \
-    "$1" "$stdout_code_page"
-}
 
 unattended_prepare() {
   sample_write
@@ -30,7 +21,7 @@ unattended_prepare() {
 run_unattended() {  # run_unattended OUT ARGS...: the program with no terminal
   local out=$1
   shift
-  (cd "$drives/c:/RIREZODO" && setsid sh -c "$launch $*" </dev/null >"$out" 2>"$work/err")
+  (cd "$drives/c:/RIREZODO" && setsid sh -c "$launch_no_terminal $*" </dev/null >"$out" 2>"$work/err")
   echo $?
 }
 
@@ -51,12 +42,12 @@ unattended_checks() {
   [ "$rc" = 0 ] || fail "undo: exit code $rc: $(cat "$work/err")"
   out=$("$py" "$bcheck" same "$before" "$drives" 2>&1) || fail "after the undo: $out"
   [ "$("$py" "$bcheck" count "$drives")" = 0 ] || fail "a backup folder was not marked undone"
-  stdout_text "$work/undo_out" | grep -q "^4 mappa visszaállítva, 0 kimaradt" ||
-    fail "undo output: $(stdout_text "$work/undo_out" | tail -3)"
+  as_utf8 "$work/undo_out" | grep -q "^4 mappa visszaállítva, 0 kimaradt" ||
+    fail "undo output: $(as_utf8 "$work/undo_out" | tail -3)"
 
   rc=$(run_unattended "$work/undo2_out" "$options_undo")
   [ "$rc" = 0 ] || fail "second undo: exit code $rc"
-  stdout_text "$work/undo2_out" | grep -q "^0 mappa visszaállítva, 0 kimaradt" ||
-    fail "second undo restored: $(stdout_text "$work/undo2_out" | tail -3)"
+  as_utf8 "$work/undo2_out" | grep -q "^0 mappa visszaállítva, 0 kimaradt" ||
+    fail "second undo restored: $(as_utf8 "$work/undo2_out" | tail -3)"
   out=$("$py" "$bcheck" same "$before" "$drives" 2>&1) || fail "after the second undo: $out"
 }

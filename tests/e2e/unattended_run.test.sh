@@ -7,7 +7,6 @@
 native_drives
 options_run="--unattended --empty-invoices I"
 options_undo="--unattended --undo"
-stdout_code_page=""  # UTF-8
 . "$here/sample_run_lib.sh"
 . "$here/unattended_lib.sh"
 
