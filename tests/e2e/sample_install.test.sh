@@ -4,17 +4,9 @@
 # the batch files are written the way users write them, and the same seed
 # gives the same files.
 #   sample_install.test.sh BUILD_DIR SOURCE_DIR
-set -u
-build=$(cd "$1" && pwd)
-py=/usr/bin/python3
-for p in mksample ntxcheck; do
-  [ -x "$build/$p" ] || { echo "FAIL: $build/$p missing"; exit 1; }
-done
+. "$(dirname "$0")/lib.sh"
+need_native mksample ntxcheck
 "$py" -c 'import dbfread' 2>/dev/null || { echo "FAIL: python3-dbfread missing"; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 make_sample() {  # make_sample FOLDER ARGS...
   local dir=$1; shift
@@ -135,5 +127,4 @@ diff -r "$s" "$work/again" >/dev/null || fail "the same seed gave different file
 make_sample "$work/other" --customers 50 --partners 12 --seed 4 || fail "third mksample failed"
 cmp -s "$s/c:/ORTEX/CEG1/I_TVEVO.DBF" "$work/other/c:/ORTEX/CEG1/I_TVEVO.DBF" && fail "another seed gave the same customers"
 
-if [ "$failures" -ne 0 ]; then echo "$failures failure(s)"; exit 1; fi
-echo "sample installation: all passed"
+finish "sample installation"
