@@ -138,7 +138,7 @@ start_in_terminal() {  # start_in_terminal NAME [COLS ROWS]
 }
 
 exit_code() {  # exit_code NAME: the run's exit code, once it has ended (10 s)
-  local i
-  for i in $(seq 100); do [ -s "$work/rc.$1" ] && break; sleep 0.1; done
+  local _
+  for _ in $(seq 100); do [ -s "$work/rc.$1" ] && break; sleep 0.1; done
   cat "$work/rc.$1" 2>/dev/null
 }
