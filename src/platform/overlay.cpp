@@ -125,7 +125,8 @@ bool kept_real(const HostPath& hp) {
 
 int set_aside(HostPath& hp, Aside how) {
   if (!kept_real(hp)) return 0;
-  std::string mirror = mirror_of(hp.host, hp.abs.drive);
+  // The copy takes the name the drive stores, as the file keeps it there.
+  std::string mirror = mirror_of(hp.exists ? os_stored_spelling(hp.host) : hp.host, hp.abs.drive);
   if (mirror.empty()) return kErrPathNotFound;
   make_parents(mirror);
   int err = 0;

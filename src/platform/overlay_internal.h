@@ -57,6 +57,9 @@ int os_make_host_dir(const std::string& host);
 int os_copy_host_file(const std::string& from, const std::string& to);
 // Removes a host folder with everything in it.
 void os_remove_tree(const std::string& host);
+// An existing host path with its last name spelled as stored (a path may
+// name it in another letter case).
+std::string os_stored_spelling(const std::string& host);
 // The separator of host paths.
 char os_separator();
 

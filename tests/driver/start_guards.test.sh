@@ -2,6 +2,7 @@
 # The real program's start-up guards with real processes: a second run on a
 # start directory where a run is waiting at its prompt is refused before it
 # touches anything (message, exit code 1, the first run's log untouched),
+# and so is a preview (--dry-run), which holds the same lock,
 # and a terminal smaller than 80x25 gets one line and exit code 1.
 #   start_guards.test.sh BUILD_DIR SOURCE_DIR
 set -u
@@ -39,6 +40,14 @@ grep -qF 'A RIREZODO már fut ebben a könyvtárban: C:\RIREZODO' "$work/err2" \
   || fail "second run's message: $(cat "$work/err2")"
 [ "$(cat "$drives/c:/RIREZODO/VevOdedivozeRuvaviriro.LOG")" = "the last run" ] \
   || fail "the second run touched the log"
+
+# A preview holds the same lock: refused alike, without its own log either.
+(cd "$drives/c:/RIREZODO" && DOSDRIVES="$drives" "$program" --dry-run --unattended </dev/null >"$work/out2" 2>"$work/err2")
+rc=$?
+[ "$rc" = 1 ] || fail "preview during a run exited $rc, expected 1"
+grep -qF 'A RIREZODO már fut ebben a könyvtárban: C:\RIREZODO' "$work/err2" \
+  || fail "preview's message: $(cat "$work/err2")"
+[ -e "$drives/c:/RIREZODO/RIREZODO_PROBA.LOG" ] && fail "the refused preview wrote its log"
 
 # The first run goes on and ends as usual; then the directory is free again.
 tmux -L "$sock" send-keys Enter

@@ -26,6 +26,9 @@ struct Fd {
 
 char os_separator() { return '/'; }
 
+// Resolving found the stored names already.
+std::string os_stored_spelling(const std::string& host) { return host; }
+
 bool os_make_private_dir(std::string& host) {
   const char* tmp = getenv("TMPDIR");
   std::string tmpl = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/rirezodo-proba.XXXXXX";

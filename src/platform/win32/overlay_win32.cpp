@@ -12,6 +12,17 @@ namespace rz::platform::detail {
 
 char os_separator() { return '\\'; }
 
+std::string os_stored_spelling(const std::string& host) {
+  WIN32_FIND_DATAW found{};
+  HANDLE h = FindFirstFileW(wide(host).c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return host;
+  FindClose(h);
+  std::string name;
+  const std::size_t slash = host.find_last_of('\\');
+  if (slash == std::string::npos || !narrow(found.cFileName, name)) return host;
+  return host.substr(0, slash + 1) + name;
+}
+
 bool os_make_private_dir(std::string& host) {
   static std::atomic<unsigned> counter{0};
   wchar_t buf[MAX_PATH + 1];
