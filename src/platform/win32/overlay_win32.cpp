@@ -2,8 +2,6 @@
 #include <windows.h>
 
 #include <atomic>
-#include <filesystem>
-#include <system_error>
 
 #include "platform/overlay_internal.h"
 #include "platform/win32/names_win32.h"
@@ -58,14 +56,26 @@ int os_copy_host_file(const std::string& from, const std::string& to) {
 }
 
 void os_remove_tree(const std::string& host) {
-  const std::filesystem::path root(wide(host));
-  std::error_code ec;
-  // A read-only copy (of a read-only original) cannot be removed as it is.
-  for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
-       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-    SetFileAttributesW(it->path().c_str(), FILE_ATTRIBUTE_NORMAL);
+  const std::wstring dir = wide(host);
+  WIN32_FIND_DATAW found{};
+  HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &found);
+  if (h != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = found.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring path = dir + L"\\" + name;
+      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        std::string inner;
+        if (narrow(path, inner)) os_remove_tree(inner);
+      } else {
+        // A read-only copy (of a read-only original) cannot be erased as it is.
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(path.c_str());
+      }
+    } while (FindNextFileW(h, &found));
+    FindClose(h);
   }
-  std::filesystem::remove_all(root, ec);
+  RemoveDirectoryW(dir.c_str());
 }
 
 }  // namespace rz::platform::detail

@@ -34,8 +34,13 @@ int erase_file(std::string_view path) {
   int err = detail::resolve_file(path, hp);
   if (err != 0) return err;
   if (detail::crash_point()) return kErrAccessDenied;
-  // A preview hides the drive's file instead.
-  if (!detail::kept_real(hp)) {
+  // A preview hides the drive's file instead, once it is sure that the file
+  // could be erased: not held by another program without leave to delete.
+  if (detail::kept_real(hp)) {
+    Handle probe{CreateFileW(detail::wide(hp.host).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
+    if (probe.h == INVALID_HANDLE_VALUE) return detail::last_error();
+  } else {
     if (!DeleteFileW(detail::wide(hp.host).c_str())) return detail::last_error();
     detail::crash_erased(hp.host);
   }
