@@ -1,6 +1,6 @@
 """Checks of a preview run, independent of the program's own code.
 
-  preview_check.py tree DRIVES          every folder and file under the drives, each file
+  preview_check.py tree FOLDER...       every folder and file under the folders, each file
                                         with its size, SHA-256 and last-write time (ns)
   preview_check.py logs PREVIEW REAL    the preview's log holds the real run's lines (dates
                                         and times masked), apart from its own first and
@@ -17,17 +17,15 @@ TIME = re.compile(r"\d\d:\d\d(:\d\d)?")
 DATE = re.compile(r"\d{4}\.\d\d\.\d\d")
 
 
-def tree(drives):
-    for top, dirs, files in os.walk(drives):
+def tree(folder):
+    for top, dirs, files in os.walk(folder, followlinks=True):
         dirs.sort()
-        rel = os.path.relpath(top, drives)
-        print("D", rel)
+        print("D", top)
         for name in sorted(files):
             path = os.path.join(top, name)
             with open(path, "rb") as f:
                 data = f.read()
-            print("F", os.path.join(rel, name), len(data), hashlib.sha256(data).hexdigest(),
-                  os.stat(path).st_mtime_ns)
+            print("F", path, len(data), hashlib.sha256(data).hexdigest(), os.stat(path).st_mtime_ns)
 
 
 def lines(path):
@@ -54,7 +52,8 @@ def logs(preview, real):
 
 def main():
     if sys.argv[1] == "tree":
-        tree(sys.argv[2])
+        for folder in sys.argv[2:]:
+            tree(folder)
         return 0
     if sys.argv[1] == "logs":
         return logs(sys.argv[2], sys.argv[3])

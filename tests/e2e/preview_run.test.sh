@@ -23,13 +23,13 @@ start="$drives/c:/RIREZODO"
 
 sample_write
 "$py" "$here/backup_check.py" stamp "$drives" || fail "stamping the files"
-"$py" "$check" tree "$drives" >"$work/tree_before"
+"$py" "$check" tree "$drives"/* >"$work/tree_before"
 
 # ---- the preview, answered as the real run will be ----
 log_file() { echo "$start/RIREZODO_PROBA.LOG"; }
 launch="TMPDIR='$private' DOSDRIVES='$drives' '$build/rirezodo' --dry-run"
 sample_run
-"$py" "$check" tree "$drives" | grep -v -e '/RIREZODO_PROBA.LOG ' -e '/RIREZODO_PROBA_CIMEK.CSV ' >"$work/tree_after"
+"$py" "$check" tree "$drives"/* | grep -v -e '/RIREZODO_PROBA.LOG ' -e '/RIREZODO_PROBA_CIMEK.CSV ' >"$work/tree_after"
 diff "$work/tree_before" "$work/tree_after" >"$work/tree_diff" || fail "the preview changed the drives: $(head -20 "$work/tree_diff")"
 [ -s "$start/RIREZODO_PROBA.LOG" ] || fail "no preview log"
 [ -s "$start/RIREZODO_PROBA_CIMEK.CSV" ] || fail "no preview report"
@@ -46,13 +46,13 @@ cmp "$start/RIREZODO_PROBA_CIMEK.CSV" "$start/RIREZODO_CIMEK.CSV" || fail "the p
 out=$("$py" "$check" logs "$work/preview.log" "$start/VevOdedivozeRuvaviriro.LOG") || fail "logs: $out"
 
 # ---- an unattended preview of a second run ----
-"$py" "$check" tree "$drives" | grep -v -e '/RIREZODO_PROBA.LOG ' -e '/RIREZODO_PROBA_CIMEK.CSV ' >"$work/tree_run"
+"$py" "$check" tree "$drives"/* | grep -v -e '/RIREZODO_PROBA.LOG ' -e '/RIREZODO_PROBA_CIMEK.CSV ' >"$work/tree_run"
 (cd "$start" && TMPDIR="$private" DOSDRIVES="$drives" setsid "$build/rirezodo" /PROBA /AUTO --empty-invoices I \
   </dev/null >"$work/out" 2>"$work/err")
 rc=$?
 [ "$rc" = 0 ] || fail "unattended preview: exit code $rc: $(cat "$work/err")"
 tail -1 "$work/out" | grep -qF "Próba volt: semmi sem változott." || fail "unattended preview's last line: $(tail -1 "$work/out")"
-"$py" "$check" tree "$drives" | grep -v -e '/RIREZODO_PROBA.LOG ' -e '/RIREZODO_PROBA_CIMEK.CSV ' >"$work/tree_run2"
+"$py" "$check" tree "$drives"/* | grep -v -e '/RIREZODO_PROBA.LOG ' -e '/RIREZODO_PROBA_CIMEK.CSV ' >"$work/tree_run2"
 diff "$work/tree_run" "$work/tree_run2" >"$work/tree_diff" || fail "the unattended preview changed the drives: $(head -20 "$work/tree_diff")"
 [ -z "$(ls -A "$private")" ] || fail "the unattended preview's private folder is left"
 

@@ -15,9 +15,11 @@ options_run="--unattended --empty-invoices I"
 options_undo="--unattended --undo"
 . "$(dirname "$0")/sample_run_lib.sh"
 . "$(dirname "$0")/unattended_lib.sh"
+. "$(dirname "$0")/preview_lib.sh"
 trap 'rm -rf "$work"' EXIT
 
 unattended_prepare
+preview_checks
 unattended_checks
 
 if [ "$failures" -ne 0 ]; then echo "$failures failure(s)"; exit 1; fi

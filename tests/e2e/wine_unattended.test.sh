@@ -44,9 +44,11 @@ options_undo="/AUTO --undo"
 export SAMPLE_SORTED=1  # Wine lists a folder sorted by name
 . "$(dirname "$0")/sample_run_lib.sh"
 . "$(dirname "$0")/unattended_lib.sh"
+. "$(dirname "$0")/preview_lib.sh"
 trap 'wineserver -k 2>/dev/null; rm -rf "$work"' EXIT
 
 unattended_prepare
+preview_checks
 unattended_checks
 wineserver -w 2>/dev/null
 
