@@ -18,8 +18,11 @@ preview_checks() {
   preview_tree >"$work/preview_before"
   rc=$(run_unattended "$work/preview_out" "$options_run /PROBA")
   [ "$rc" = 0 ] || fail "unattended preview: exit code $rc: $(cat "$work/err")"
-  tr -d '\r' <"$work/preview_out" | tail -1 | grep -qF "Próba volt: semmi sem változott." \
-    || fail "unattended preview's last line: $(tail -1 "$work/preview_out")"
+  # UTF-8, or under Wine the console's code page 852.
+  local last
+  last=$(tr -d '\r' <"$work/preview_out" | tail -1)
+  iconv -f utf-8 -t utf-8 <<<"$last" >/dev/null 2>&1 || last=$(iconv -f cp852 -t utf-8 <<<"$last")
+  [ "$last" = "Próba volt: semmi sem változott." ] || fail "unattended preview's last line: $last"
   [ -s "$drives/c:/RIREZODO/RIREZODO_PROBA_CIMEK.CSV" ] || fail "no preview report"
   preview_tree >"$work/preview_after"
   diff "$work/preview_before" "$work/preview_after" >"$work/preview_diff" ||
