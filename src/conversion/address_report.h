@@ -18,6 +18,8 @@ struct Run;
 namespace rz::conversion {
 
 inline constexpr std::string_view kReportName = "RIREZODO_CIMEK.CSV";
+// A preview's report, beside its log.
+inline constexpr std::string_view kPreviewReportName = "RIREZODO_PROBA_CIMEK.CSV";
 
 // The current directory as a Windows path ("C:\ADAT", "C:\" at a root).
 std::string current_folder();

@@ -42,14 +42,6 @@ int answer_command_line(const rz::driver::ParsedCommandLine& parsed) {
     write_text(Stream::output, rz::driver::version_text());
     return 0;
   }
-  const auto& o = parsed.options;
-  if (o.dry_run && !o.undo) {
-    // Options parsed ahead of the steps that carry them out: refused rather
-    // than ignored, so that no option starts a real run it did not ask for.
-    write_text(Stream::error, "Ez a kapcsoló még nem használható / option not available yet\n" +
-                                  rz::driver::usage_hint());
-    return 1;
-  }
   return -1;
 }
 

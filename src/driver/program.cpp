@@ -25,6 +25,8 @@ namespace rz::driver {
 
 // "Ortex számlázás NAV-os előkészítése"
 const char* const kTitle = "Ortex számlázás NAV-os előkészítése"_cp852;
+const char* const kPreviewFirstLine = "Előkészítés próbája: semmi sem változik"_cp852;
+const char* const kPreviewLastLine = "Próba volt: semmi sem változott."_cp852;
 
 namespace {
 
@@ -54,7 +56,7 @@ void copy_log(run::Run& run, const std::string& source, const std::string& targe
 // of its own and leaves the run's outcome at "something undone".
 void write_review_report(run::Run& run) {
   run::RunSummary& sum = run.summary;
-  sum.report_path = log_folder(run) + "\\" + std::string(conversion::kReportName);
+  sum.report_path = report_path(run);
   const std::string staged = sum.report_path + ".TMP";
   const std::string csv = conversion::review_report_csv(sum.review_rows, &sum.report_replaced_bytes);
   if (platform::write_file(staged, csv) != 0 || platform::replace_file(staged, sum.report_path) != 0) {
@@ -87,6 +89,15 @@ std::string log_folder(run::Run& run) {
   while (out.size() > 1 && out.back() == '\\' && out[out.size() - 2] != ':') out.pop_back();
   if (!out.empty() && out.back() == '\\') out.pop_back();
   return out;
+}
+
+std::string log_file_path(run::Run& run) {
+  return log_folder(run) + "\\" + std::string(run.settings.preview ? run::kPreviewLogName : run::kLogName);
+}
+
+std::string report_path(run::Run& run) {
+  return log_folder(run) + "\\" +
+         std::string(run.settings.preview ? conversion::kPreviewReportName : conversion::kReportName);
 }
 
 void end_of_run(run::Run& run) {
@@ -156,8 +167,9 @@ int RIREZODO(run::Run& run) {
 
   conversion::FKOZTERULETEK(st);
 
-  const std::string log_path = log_folder(run) + "\\" + std::string(run::kLogName);
+  const std::string log_path = log_file_path(run);
   run::create_log(run, log_path);
+  if (run.settings.preview) run.FTCMOZI(kPreviewFirstLine);
   run.FTCMOZI(st.CMITTELEPIT + " * " + today_text() + "/" + now_time_text() + " *");
   run.FTCMOZI(st.CEXE + " " + date_text(st.CEXEDATE) + "/" + st.CEXETIME, false);
   run.FTCMOZI("");
@@ -176,6 +188,7 @@ int RIREZODO(run::Run& run) {
   write_review_report(run);
   run.summary.defaults_answered = run.errors.defaults_given();
   for (const std::string& line : run.summary.lines()) run.FTCMOZI(line);
+  if (run.settings.preview) run.FTCMOZI(kPreviewLastLine);
   run::close_log(run);
 
   if (st.AEXEDIRKATALOGUS.empty()) {

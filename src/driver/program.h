@@ -14,12 +14,19 @@ namespace rz::driver {
 
 // The title on row 1 and at the head of the log (code page 852).
 extern const char* const kTitle;
+// A preview's own first and last lines of the log: nothing is changed.
+extern const char* const kPreviewFirstLine;
+extern const char* const kPreviewLastLine;
 
 // The screen frame: title and date on row 1, double rules on rows 2 and 23.
 void draw_frame(run::Run& run);
 // The folder the log goes to: the start directory, or the folder the run was
 // given for it (made when missing, one level).
 std::string log_folder(run::Run& run);
+// The log's path and the address review report's, in log_folder (a
+// preview's have names of their own).
+std::string log_file_path(run::Run& run);
+std::string report_path(run::Run& run);
 // The tone and the final key, both only with an operator.
 void end_of_run(run::Run& run);
 

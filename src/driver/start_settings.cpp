@@ -27,7 +27,7 @@ run::RunSettings settings_of(const Options& o) {
 }
 
 Work work_of(const Options& o) {
-  if (!o.undo) return Work::prepare;
+  if (!o.undo) return o.dry_run ? Work::preview : Work::prepare;
   return o.dry_run ? Work::undo_trial : Work::undo;
 }
 

@@ -14,7 +14,7 @@ namespace rz::driver {
 // directory.
 run::RunSettings settings_of(const Options& options);
 
-// Prepare, undo, or the undo's dry run.
+// Prepare, its preview, undo, or the undo's dry run.
 Work work_of(const Options& options);
 
 }  // namespace rz::driver

@@ -5,6 +5,7 @@
 
 #include "console/screen.h"
 #include "console/unattended_error_prompt.h"
+#include "driver/preview_run.h"
 #include "driver/program.h"
 #include "driver/undo_run.h"
 #include "platform/headless/headless_device.h"
@@ -17,6 +18,7 @@ namespace rz::driver {
 int run_work(run::Run& run, Work work) noexcept {
   switch (work) {
     case Work::prepare: return run_program(run);
+    case Work::preview: return run_preview_program(run);
     case Work::undo: return run_undo_program(run, false);
     case Work::undo_trial: return run_undo_program(run, true);
   }

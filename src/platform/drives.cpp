@@ -5,6 +5,7 @@
 
 #include "platform/drives_internal.h"
 #include "platform/fs.h"
+#include "platform/overlay_internal.h"
 #include "platform/testing.h"
 
 namespace rz::platform {
@@ -93,7 +94,8 @@ HostPath resolve(std::string_view path) {
     hp.host = std::move(host);
     hp.exists = exists;
   }
-  return hp;
+  // In a preview the changes made so far are seen.
+  return overlay_view(std::move(hp));
 }
 
 }  // namespace detail

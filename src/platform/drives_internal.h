@@ -23,6 +23,8 @@ struct HostPath {
 // Resolves `path`. An existing entry is found without regard to letter
 // case; a missing last name keeps the case given (exists = false, error 0).
 // A missing directory on the way gives error 3, a missing drive error 3.
+// In a preview the result is the preview's view (overlay_internal.h): an
+// operation that changes an existing entry sets it aside first.
 HostPath resolve(std::string_view path);
 
 // The host folder of a drive; false when the drive does not exist.

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "platform/files_internal.h"
+#include "platform/overlay_internal.h"
 #include "platform/windows_path.h"
 
 namespace rz::platform::detail {
@@ -27,7 +28,8 @@ int resolve_new_file(std::string_view path, HostPath& hp) {
   hp = resolve(path);
   if (hp.error != 0) return hp.error;
   if (hp.abs.names.empty() || (hp.exists && os_is_dir(hp.host))) return kErrAccessDenied;
-  return 0;
+  // What is made in a preview is made among its copies.
+  return set_aside(hp, Aside::name_only);
 }
 
 int resolve_dir(std::string_view path, HostPath& hp) {

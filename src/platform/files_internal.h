@@ -19,8 +19,9 @@ OpenResult open_failed(int error);
 // own error, 2 when it is missing, 5 when it is a directory.
 int resolve_file(std::string_view path, HostPath& hp);
 
-// Resolves a path a file may be created or replaced at. 0, or the path's
-// own error, 5 for a drive root or a directory.
+// Resolves a path a file may be created or replaced at (in a preview: its
+// place among the copies). 0, or the path's own error, 5 for a drive root
+// or a directory.
 int resolve_new_file(std::string_view path, HostPath& hp);
 
 // Resolves an existing directory for temporary files. 0, or the path's own

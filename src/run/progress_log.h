@@ -10,6 +10,8 @@
 namespace rz::run {
 
 inline constexpr std::string_view kLogName = "VevOdedivozeRuvaviriro.LOG";
+// A preview's log, so that the log of the last real run is kept.
+inline constexpr std::string_view kPreviewLogName = "RIREZODO_PROBA.LOG";
 
 // Creates the log file new (an existing one is emptied), read-write, others
 // may read and write it meanwhile. NLOGFNBR becomes positive, or -1 when the

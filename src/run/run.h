@@ -31,6 +31,9 @@ struct RunSettings {
   char empty_invoices = 'N';          // "in this folder invoices later?" (I/N)
   char mark = 'I';                    // "mark invoiced customers?" (I/N)
   std::string log_dir;                // the log's folder ("" = start directory)
+  // A preview: the run changes nothing on the drives (platform/preview.h is
+  // on); its log and report have names of their own.
+  bool preview = false;
   // Receives every progress line as it is written (code page 852);
   // unattended runs send them to standard output.
   std::function<void(std::string_view)> echo;

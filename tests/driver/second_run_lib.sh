@@ -1,6 +1,7 @@
 # A second run on a start directory where a run is waiting at its prompt:
 # refused before it touches anything (the message, exit code 1, the first
-# run's log untouched), with and without an operator; the first run then
+# run's log untouched), with and without an operator, and so is a preview,
+# which holds the same lock and writes no log of its own; the first run then
 # goes on and ends as usual and leaves no lock behind. Sourced after
 # tests/e2e/lib.sh by the native and the Wine test, once the drives are set.
 second_run_refused() {
@@ -10,7 +11,7 @@ second_run_refused() {
   start_in_terminal first
   wait_for 'Hol keressem az indító parancsokat?' 300 || return
 
-  for opts in "" "--unattended"; do
+  for opts in "" "--unattended" "--dry-run --unattended"; do
     rc=$(cd "$drives/c:/RIREZODO" &&
       sh -c "$launch_no_terminal $opts" </dev/null >"$work/out2" 2>"$work/err2"; echo $?)
     [ "$rc" = 1 ] || fail "second run '$opts' exited $rc, expected 1"
@@ -18,6 +19,7 @@ second_run_refused() {
       fail "second run '$opts', its message: $(as_utf8 "$work/err2")"
     [ -s "$work/out2" ] && fail "second run '$opts' wrote to standard output: $(as_utf8 "$work/out2")"
     [ "$(cat "$log")" = "the last run" ] || fail "second run '$opts' touched the log"
+    [ -e "$drives/c:/RIREZODO/RIREZODO_PROBA.LOG" ] && fail "second run '$opts' wrote a preview log"
   done
 
   # The first run goes on and ends as usual; then the directory is free again.

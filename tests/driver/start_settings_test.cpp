@@ -46,6 +46,8 @@ TEST(StartSettings, TheWorkToDo) {
   EXPECT_EQ(work_of(parse_command_line({"--undo", "--dry-run"}).options), Work::undo_trial);
   EXPECT_EQ(work_of(parse_command_line({"/undo", "/PROBA"}).options), Work::undo_trial);
   EXPECT_EQ(work_of(parse_command_line({"--unattended"}).options), Work::prepare);
+  EXPECT_EQ(work_of(parse_command_line({"--dry-run"}).options), Work::preview);
+  EXPECT_EQ(work_of(parse_command_line({"/AUTO", "/proba"}).options), Work::preview);
 }
 
 }  // namespace

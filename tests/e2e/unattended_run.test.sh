@@ -9,7 +9,9 @@ options_run="--unattended --empty-invoices I"
 options_undo="--unattended --undo"
 . "$here/sample_run_lib.sh"
 . "$here/unattended_lib.sh"
+. "$here/preview_lib.sh"
 
 unattended_prepare
+preview_checks
 unattended_checks
 finish "unattended run"

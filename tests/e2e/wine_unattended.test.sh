@@ -12,8 +12,10 @@ options_run="/AUTO --empty-invoices I"
 options_undo="/AUTO --undo"
 . "$here/sample_run_lib.sh"
 . "$here/unattended_lib.sh"
+. "$here/preview_lib.sh"
 
 unattended_prepare
+preview_checks
 unattended_checks
 wineserver -w 2>/dev/null
 finish "wine unattended run"

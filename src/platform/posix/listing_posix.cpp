@@ -8,24 +8,21 @@
 
 #include "platform/fault_points.h"
 #include "platform/files_internal.h"
+#include "platform/overlay_internal.h"
 #include "platform/posix/host_names.h"
 #include "platform/posix/local_time.h"
 
-namespace rz::platform {
+namespace rz::platform::detail {
 
-std::vector<DirEntry> list_dir(std::string_view pattern, bool include_dirs) {
+std::vector<DirEntry> os_list(const std::string& host_dir, std::string_view mask, bool include_dirs) {
   std::vector<DirEntry> out;
-  detail::HostPath hp;
-  std::string_view mask;
-  if (!detail::resolve_listing(pattern, hp, mask)) return out;
-  const detail::WildcardMask match(mask);
-
-  std::unique_ptr<DIR, int (*)(DIR*)> d(opendir(hp.host.c_str()), closedir);
+  const WildcardMask match(mask);
+  std::unique_ptr<DIR, int (*)(DIR*)> d(opendir(host_dir.c_str()), closedir);
   if (!d) return out;
-  std::string base = hp.host.back() == '/' ? hp.host : hp.host + "/";
+  std::string base = host_dir.back() == '/' ? host_dir : host_dir + "/";
   while (dirent* e = readdir(d.get())) {
     if (e->d_name[0] == '\0' || e->d_name[0] == '.') continue;
-    std::string name = detail::name_of_host(e->d_name);
+    std::string name = name_of_host(e->d_name);
     if (!match.matches(name)) continue;
     struct stat st {};
     if (stat((base + e->d_name).c_str(), &st) != 0) continue;
@@ -35,7 +32,7 @@ std::vector<DirEntry> list_dir(std::string_view pattern, bool include_dirs) {
     entry.name = std::move(name);
     entry.is_dir = is_dir;
     entry.size = is_dir ? 0 : static_cast<std::uint64_t>(st.st_size);
-    LocalTime lt = detail::local_time_of(static_cast<std::int64_t>(st.st_mtim.tv_sec));
+    LocalTime lt = local_time_of(static_cast<std::int64_t>(st.st_mtim.tv_sec));
     entry.date = lt.date;
     entry.hour = lt.hour;
     entry.minute = lt.minute;
@@ -45,13 +42,15 @@ std::vector<DirEntry> list_dir(std::string_view pattern, bool include_dirs) {
   return out;
 }
 
-}  // namespace rz::platform
+}  // namespace rz::platform::detail
 
 namespace rz::platform {
 
 int erase_leftover_temp_files(std::string_view dir) {
   detail::HostPath hp;
   if (detail::resolve_dir(dir, hp) != 0) return 0;
+  // A preview leaves the drive's own leftovers where they are.
+  if (detail::set_aside(hp, detail::Aside::name_only) != 0) return 0;
   const detail::WildcardMask temp_name("RZ??????.TMP");
   const detail::WildcardMask copy_name(".RZCOPY.*");
   std::vector<std::string> leftovers;

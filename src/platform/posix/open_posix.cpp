@@ -9,6 +9,7 @@
 
 #include "platform/fault_points.h"
 #include "platform/files_internal.h"
+#include "platform/overlay_internal.h"
 #include "platform/posix/errno_map.h"
 #include "platform/posix/posix_file.h"
 
@@ -21,6 +22,14 @@ OpenResult open_file(std::string_view path, Share share, Access access) {
   detail::HostPath hp;
   if (int err = detail::resolve_file(path, hp); err != 0) return open_failed(err);
   int error = 0;
+  if (access == Access::read_write && detail::kept_real(hp)) {
+    // A preview opens the drive's file as a run would, so that another
+    // program's hold refuses it alike, and then works on a copy.
+    const int probe = detail::open_shared(hp.host, O_RDWR, share, error);
+    if (probe < 0) return open_failed(error);
+    ::close(probe);
+    if (int err = detail::set_aside(hp, detail::Aside::contents); err != 0) return open_failed(err);
+  }
   int fd = detail::open_shared(hp.host, access == Access::read_only ? O_RDONLY : O_RDWR, share, error);
   if (fd < 0) return open_failed(error);
   OpenResult r;
@@ -62,6 +71,10 @@ TempFile create_temp_file(std::string_view dir) {
   } else {
     detail::HostPath hp;
     if (int err = detail::resolve_dir(dir, hp); err != 0) {
+      t.error = err;
+      return t;
+    }
+    if (int err = detail::set_aside(hp, detail::Aside::name_only); err != 0) {
       t.error = err;
       return t;
     }

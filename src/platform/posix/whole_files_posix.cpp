@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/files_internal.h"
+#include "platform/overlay_internal.h"
 #include "platform/fault_points.h"
 #include "platform/posix/errno_map.h"
 #include "platform/posix/host_names.h"
@@ -68,8 +69,12 @@ int erase_file(std::string_view path) {
   if (err != 0) return err;
   if (detail::held_elsewhere(hp.host)) return kErrSharingViolation;
   if (detail::crash_point()) return kErrAccessDenied;
-  if (unlink(hp.host.c_str()) != 0) return detail::windows_error(errno);
-  detail::crash_erased(hp.host);
+  // A preview hides the drive's file instead.
+  if (!detail::kept_real(hp)) {
+    if (unlink(hp.host.c_str()) != 0) return detail::windows_error(errno);
+    detail::crash_erased(hp.host);
+  }
+  detail::note_gone(hp.abs);
   return 0;
 }
 
@@ -79,6 +84,9 @@ int rename_file(std::string_view from, std::string_view to) {
   int err = detail::resolve_file(from, src);
   if (err == 0 && detail::os_is_dir(src.host)) err = kErrAccessDenied;
   if (err != 0) return err;
+  if (detail::held_elsewhere(src.host)) return kErrSharingViolation;
+  // In a preview the file moves among the copies.
+  if (err = detail::set_aside(src, detail::Aside::contents); err != 0) return err;
   detail::HostPath dst = detail::resolve(to);
   if (dst.error != 0) return dst.error;
   if (dst.abs.names.empty()) return kErrAccessDenied;
@@ -89,7 +97,6 @@ int rename_file(std::string_view from, std::string_view to) {
     target = parent_of(dst.host) + "/" + detail::host_name(dst.abs.names.back());
     if (target == src.host) return 0;
   }
-  if (detail::held_elsewhere(src.host)) return kErrSharingViolation;
   if (dst.exists) {
     if (::rename(src.host.c_str(), target.c_str()) != 0) return detail::windows_error(errno);
     detail::crash_renamed(src.host, target);
@@ -103,6 +110,7 @@ int rename_file(std::string_view from, std::string_view to) {
   if (err == 0) {
     detail::crash_renamed(src.host, target);
     detail::sync_parent_dir(target);
+    detail::note_gone(src.abs);
   }
   return err;
 }
@@ -119,6 +127,7 @@ int copy_file(std::string_view from, std::string_view to) {
   if (dst.abs.names.empty() || (dst.exists && detail::os_is_dir(dst.host))) return kErrAccessDenied;
   if (dst.exists && detail::held_elsewhere(dst.host)) return kErrSharingViolation;
   if (dst.exists && dst.host == src.host) return kErrSharingViolation;
+  if (err = detail::set_aside(dst, detail::Aside::name_only); err != 0) return err;
 
   // The copy is written beside the target and renamed over it, so the
   // target is always either the old file or the whole new one.
@@ -173,11 +182,13 @@ int replace_file(std::string_view replacement, std::string_view target) {
   detail::HostPath src;
   int err = detail::resolve_file(replacement, src);
   if (err != 0) return err;
+  if (err = detail::set_aside(src, detail::Aside::contents); err != 0) return err;
   detail::HostPath dst = detail::resolve(target);
   if (dst.error != 0) return dst.error;
   if (dst.abs.names.empty() || (dst.exists && detail::os_is_dir(dst.host))) return kErrAccessDenied;
   if (dst.exists && dst.host == src.host) return 0;
   if (dst.exists && detail::held_elsewhere(dst.host)) return kErrAccessDenied;
+  if (err = detail::set_aside(dst, detail::Aside::name_only); err != 0) return err;
   {
     // The new contents reach the disk before the name does.
     if (detail::crash_point() || detail::fault_hit(Fault::flush)) return detail::fault_error(Fault::flush);
@@ -190,6 +201,7 @@ int replace_file(std::string_view replacement, std::string_view target) {
   if (::rename(src.host.c_str(), dst.host.c_str()) != 0) return detail::windows_error(errno);
   detail::crash_renamed(src.host, dst.host);
   detail::sync_parent_dir(dst.host);
+  detail::note_gone(src.abs);
   return 0;
 }
 

@@ -4,26 +4,23 @@
 
 #include "platform/fault_points.h"
 #include "platform/files_internal.h"
+#include "platform/overlay_internal.h"
 #include "platform/win32/win32_file.h"
 #include "platform/win32/names_win32.h"
 
-namespace rz::platform {
+namespace rz::platform::detail {
 
-std::vector<DirEntry> list_dir(std::string_view pattern, bool include_dirs) {
+std::vector<DirEntry> os_list(const std::string& host_dir, std::string_view mask, bool include_dirs) {
   std::vector<DirEntry> out;
-  detail::HostPath hp;
-  std::string_view mask;
-  if (!detail::resolve_listing(pattern, hp, mask)) return out;
-  const detail::WildcardMask match(mask);
-
-  std::string search = hp.host + (hp.host.back() == '\\' ? "*" : "\\*");
+  const WildcardMask match(mask);
+  std::string search = host_dir + (host_dir.back() == '\\' ? "*" : "\\*");
   WIN32_FIND_DATAW fd{};
-  HANDLE h = FindFirstFileW(detail::wide(search).c_str(), &fd);
+  HANDLE h = FindFirstFileW(wide(search).c_str(), &fd);
   if (h == INVALID_HANDLE_VALUE) return out;
   do {
     std::string name;
     // A name the code page cannot spell cannot be named by the system either.
-    if (!detail::narrow(fd.cFileName, name)) continue;
+    if (!narrow(fd.cFileName, name)) continue;
     if (name == "." || name == "..") continue;
     if ((fd.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0) continue;
     bool is_dir = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -33,20 +30,22 @@ std::vector<DirEntry> list_dir(std::string_view pattern, bool include_dirs) {
     e.name = std::move(name);
     e.is_dir = is_dir;
     e.size = is_dir ? 0 : (static_cast<std::uint64_t>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
-    detail::local_time_of(fd.ftLastWriteTime, e.date, e.hour, e.minute, e.second);
+    local_time_of(fd.ftLastWriteTime, e.date, e.hour, e.minute, e.second);
     out.push_back(std::move(e));
   } while (FindNextFileW(h, &fd));
   FindClose(h);
   return out;
 }
 
-}  // namespace rz::platform
+}  // namespace rz::platform::detail
 
 namespace rz::platform {
 
 int erase_leftover_temp_files(std::string_view dir) {
   detail::HostPath hp;
   if (detail::resolve_dir(dir, hp) != 0) return 0;
+  // A preview leaves the drive's own leftovers where they are.
+  if (detail::set_aside(hp, detail::Aside::name_only) != 0) return 0;
   const detail::WildcardMask temp_name("RZ??????.TMP");
   const detail::WildcardMask copy_name("~RZCOPY*.TMP");
   const std::string base = hp.host + (hp.host.back() == '\\' ? "" : "\\");

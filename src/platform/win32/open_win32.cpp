@@ -3,6 +3,7 @@
 
 #include "platform/fault_points.h"
 #include "platform/files_internal.h"
+#include "platform/overlay_internal.h"
 #include "platform/win32/win32_file.h"
 #include "platform/win32/names_win32.h"
 
@@ -20,6 +21,15 @@ OpenResult open_file(std::string_view path, Share share, Access access) {
   detail::HostPath hp;
   if (int err = detail::resolve_file(path, hp); err != 0) return open_failed(err);
   DWORD want = access == Access::read_only ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
+  if (access == Access::read_write && detail::kept_real(hp)) {
+    // A preview opens the drive's file as a run would, so that another
+    // program's hold refuses it alike, and then works on a copy.
+    HANDLE probe = CreateFileW(detail::wide(hp.host).c_str(), want, share_flags(share), nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe == INVALID_HANDLE_VALUE) return open_failed(detail::last_error());
+    CloseHandle(probe);
+    if (int err = detail::set_aside(hp, detail::Aside::contents); err != 0) return open_failed(err);
+  }
   HANDLE h = CreateFileW(detail::wide(hp.host).c_str(), want, share_flags(share), nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return open_failed(detail::last_error());
@@ -63,6 +73,10 @@ TempFile create_temp_file(std::string_view dir) {
   } else {
     detail::HostPath hp;
     if (int err = detail::resolve_dir(dir, hp); err != 0) {
+      t.error = err;
+      return t;
+    }
+    if (int err = detail::set_aside(hp, detail::Aside::name_only); err != 0) {
       t.error = err;
       return t;
     }

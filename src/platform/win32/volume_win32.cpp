@@ -4,6 +4,7 @@
 #include "platform/drives_internal.h"
 #include "platform/fault_points.h"
 #include "platform/fs.h"
+#include "platform/overlay_internal.h"
 #include "platform/volume.h"
 #include "platform/win32/names_win32.h"
 
@@ -14,6 +15,8 @@ int rename_dir(std::string_view from, std::string_view to) {
   detail::HostPath src = detail::resolve(from);
   if (src.error != 0) return src.error;
   if (!src.exists || !detail::os_is_dir(src.host)) return kErrPathNotFound;
+  // A preview does not move the drive's folders.
+  if (detail::kept_real(src)) return kErrAccessDenied;
   detail::HostPath dst = detail::resolve(to);
   if (dst.error != 0) return dst.error;
   if (dst.abs.names.empty()) return kErrAccessDenied;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/files_internal.h"
+#include "platform/overlay_internal.h"
 #include "platform/fault_points.h"
 #include "platform/win32/win32_file.h"
 #include "platform/win32/names_win32.h"
@@ -33,8 +34,17 @@ int erase_file(std::string_view path) {
   int err = detail::resolve_file(path, hp);
   if (err != 0) return err;
   if (detail::crash_point()) return kErrAccessDenied;
-  if (!DeleteFileW(detail::wide(hp.host).c_str())) return detail::last_error();
-  detail::crash_erased(hp.host);
+  // A preview hides the drive's file instead, once it is sure that the file
+  // could be erased: not held by another program without leave to delete.
+  if (detail::kept_real(hp)) {
+    Handle probe{CreateFileW(detail::wide(hp.host).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
+    if (probe.h == INVALID_HANDLE_VALUE) return detail::last_error();
+  } else {
+    if (!DeleteFileW(detail::wide(hp.host).c_str())) return detail::last_error();
+    detail::crash_erased(hp.host);
+  }
+  detail::note_gone(hp.abs);
   return 0;
 }
 
@@ -43,6 +53,8 @@ int rename_file(std::string_view from, std::string_view to) {
   detail::HostPath src;
   int err = detail::resolve_file(from, src);
   if (err != 0) return err;
+  // In a preview the file moves among the copies.
+  if (err = detail::set_aside(src, detail::Aside::contents); err != 0) return err;
   detail::HostPath dst = detail::resolve(to);
   if (dst.error != 0) return dst.error;
   if (dst.abs.names.empty()) return kErrAccessDenied;
@@ -62,6 +74,7 @@ int rename_file(std::string_view from, std::string_view to) {
   }
   if (!MoveFileExW(detail::wide(src.host).c_str(), detail::wide(dst.host).c_str(), MOVEFILE_COPY_ALLOWED)) return detail::last_error();
   detail::crash_renamed(src.host, dst.host);
+  detail::note_gone(src.abs);
   return 0;
 }
 
@@ -86,6 +99,7 @@ int copy_file(std::string_view from, std::string_view to) {
                              FILE_ATTRIBUTE_NORMAL, nullptr)};
     if (probe.h == INVALID_HANDLE_VALUE) return detail::last_error();
   }
+  if (err = detail::set_aside(dst, detail::Aside::name_only); err != 0) return err;
 
   // The copy is written beside the target and moved over it, so the target
   // is always either the old file or the whole new one.
@@ -147,10 +161,12 @@ int replace_file(std::string_view replacement, std::string_view target) {
   detail::HostPath src;
   int err = detail::resolve_file(replacement, src);
   if (err != 0) return err;
+  if (err = detail::set_aside(src, detail::Aside::contents); err != 0) return err;
   detail::HostPath dst = detail::resolve(target);
   if (dst.error != 0) return dst.error;
   if (dst.abs.names.empty() || (dst.exists && detail::os_is_dir(dst.host))) return kErrAccessDenied;
   if (dst.exists && detail::names_equal(dst.host, src.host)) return 0;
+  if (err = detail::set_aside(dst, detail::Aside::name_only); err != 0) return err;
   {
     // The new contents reach the disk before the name does.
     if (detail::crash_point() || detail::fault_hit(Fault::flush)) return detail::fault_error(Fault::flush);
@@ -164,6 +180,7 @@ int replace_file(std::string_view replacement, std::string_view target) {
   if (!MoveFileExW(detail::wide(src.host).c_str(), detail::wide(dst.host).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return detail::last_error();
   detail::crash_renamed(src.host, dst.host);
+  detail::note_gone(src.abs);
   return 0;
 }
 

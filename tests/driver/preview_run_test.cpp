@@ -1,0 +1,258 @@
+// The preview of a whole run, in-process on a small installation (customers
+// with a deleted record and an index file, invoices, partners, definition
+// tables and form files to refresh): it asks what the run asks, leaves every
+// file and folder under the drives as it was but its own log and report,
+// and foresees the real run that follows: the same report byte for byte,
+// the same log lines, the same exit code.
+#include "driver/preview_run.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/value.h"
+#include "console/screen.h"
+#include "conversion/address_report.h"
+#include "driver/program.h"
+#include "platform/headless/headless_device.h"
+#include "platform/preview.h"
+#include "run/log_code_page.h"
+#include "run/progress_log.h"
+#include "support/cp852_text.h"
+#include "support/run_harness.h"
+#include "support/scripted_error_prompt.h"
+#include "support/table_builder.h"
+#include "support/temp_drives.h"
+#include "tables/workspace.h"
+
+namespace rz::driver {
+namespace {
+
+namespace fs = std::filesystem;
+using test::cp852;
+using test::RawTable;
+
+constexpr const char* kStart = "C:\\RIREZODO\\";
+constexpr int kEnter = 13;
+
+// One run on the drives of the test, wired as main() wires one.
+struct Session {
+  platform::HeadlessDevice device;
+  console::Screen screen{device};
+  test::ScriptedErrorPrompt errors;
+  tables::Workspace db{errors};
+  run::Run run{screen, errors, db};
+};
+
+void definition_table(tables::Workspace& db, const std::string& path, const std::string& text, bool indexed) {
+  const std::vector<FieldDesc> fields = {{"CSOP", 'C', 4, 0}, {"SOR", 'N', 3, 0}, {"SZOV", 'C', 12, 0}};
+  ASSERT_TRUE(db.DBCREATE(path + ".DBF", fields)) << path;
+  ASSERT_TRUE(db.DBUSEAREA(false, path + ".DBF", "MAKE", false, false)) << path;
+  for (const char* group : {"ZZ", "AB"}) {
+    db.DBAPPEND();
+    db.FIELDPUT("CSOP", Value::Text(group));
+    db.FIELDPUT("SOR", Value::Number(1, 3, 0));
+    db.FIELDPUT("SZOV", Value::Text(text));
+  }
+  if (indexed) {
+    EXPECT_TRUE(db.DBCREATEINDEX(path + ".NTX", "CSOP+STR(SOR,3)")) << path;
+  }
+  db.DBCLOSEALL();
+}
+
+// Drive D: holds the control and application directory TQEXE (a batch
+// file naming D:\DATA and D:\LEER, old definition tables and forms); the
+// start directory C:\RIREZODO the new ones. D:\LEER has no invoices.
+void write_installation(const test::TempDrives& drives, tables::Workspace& db) {
+  drives.write_file("C:\\IO.SYS", "x");
+  drives.write_file("D:\\README.TXT", "x");
+  drives.make_dir("C:\\temp");
+  drives.write_file("D:\\TQEXE\\START.BAT", "SET CLP_PATH=D:\\DATA\r\nSET CLP_PATH=D:\\LEER\r\n");
+  drives.write_file("D:\\TQEXE\\I_VEFOM.FRM", "old form");
+  drives.write_file("D:\\TQEXE\\I_KONTO.FRM", "old account form");
+  for (const char* name : {"ANDEF", "TRDEF", "TPDEF", "OPDEF"}) {
+    definition_table(db, std::string("D:\\TQEXE\\I_") + name, "regi", true);
+    definition_table(db, std::string(kStart) + name, "uj", false);
+  }
+  for (const char* name : {"I_VEFOM.FRM", "I_KONTO.FRM", "I_TRFOM.FRM"}) {
+    drives.write_file(std::string(kStart) + name, std::string("new ") + name);
+  }
+  RawTable customers({{"S_VEVOS", 'N', 5}, {"S_VENEV", 'C', 20}, {"S_VECI2", 'C', 40}});
+  customers.row({"12", "Kiss Bt.", cp852("Petőfi utca 12")})
+      .row({"14", cp852("Régi Kft."), cp852("Ady Endre út 3")}, /*deleted=*/true)
+      .row({"13", "Nagy Kft.", cp852("Fő 1; \"hátul\"")})
+      .row({"15", "Szabó", ""});
+  RawTable invoices({{"SZ_VEVO", 'C', 5}, {"SZ_OSSZ", 'N', 10, 2}});
+  invoices.row({"K  12", "100.00"});
+  RawTable partners({{"R_KOD", 'N', 5}, {"R_UTCAN", 'C', 40}});
+  partners.row({"1", cp852("Kossuth tér 1")}).row({"2", cp852("Nagyon hosszú nevű közterület útja 174. 3. em. 12.")});
+  drives.write_file("D:\\DATA\\I_TVEVO.DBF", customers.bytes());
+  drives.write_file("D:\\DATA\\I_SZAMF.DBF", invoices.bytes());
+  drives.write_file("D:\\DATA\\I_PARTN.DBF", partners.bytes());
+  drives.write_file("D:\\LEER\\I_TVEVO.DBF", customers.bytes());
+  drives.write_file("D:\\LEER\\I_SZAMF.DBF", RawTable({{"SZ_VEVO", 'C', 5}}).bytes());
+  const auto make_index = [&](const char* table, const char* file, const char* key) {
+    ASSERT_TRUE(db.DBUSEAREA(true, table, "MAKE", false, false));
+    ASSERT_TRUE(db.DBCREATEINDEX(file, key));
+    db.DBCLOSEALL();
+  };
+  make_index("D:\\DATA\\I_TVEVO.DBF", "D:\\DATA\\I_TVEVO1.NTX", "S_VEVOS");
+  make_index("D:\\DATA\\I_SZAMF.DBF", "D:\\DATA\\I_SZAMFV.NTX", "SZ_VEVO");
+  make_index("D:\\LEER\\I_SZAMF.DBF", "D:\\LEER\\I_SZAMFV.NTX", "SZ_VEVO");
+  // Time stamps of long ago: a file the run touched cannot keep one.
+  for (const auto& e : fs::recursive_directory_iterator(drives.base())) {
+    if (e.is_regular_file()) fs::last_write_time(e.path(), test::file_time_at(1500000000));
+  }
+}
+
+struct Entry {
+  std::string bytes;
+  fs::file_time_type written;
+  bool is_dir = false;
+  friend bool operator==(const Entry&, const Entry&) = default;
+};
+
+// Every file and folder under the drives, read straight from the host.
+std::map<std::string, Entry> tree_of(const test::TempDrives& drives) {
+  std::map<std::string, Entry> out;
+  for (const auto& e : fs::recursive_directory_iterator(drives.base())) {
+    Entry entry;
+    entry.is_dir = e.is_directory();
+    if (!entry.is_dir) {
+      std::ifstream in(e.path(), std::ios::binary);
+      entry.bytes.assign(std::istreambuf_iterator<char>(in), {});
+      entry.written = fs::last_write_time(e.path());
+    }
+    out[fs::relative(e.path(), drives.base()).generic_string()] = entry;
+  }
+  return out;
+}
+
+std::string key_of(const test::TempDrives& drives, std::string_view path) {
+  return fs::relative(drives.host(path), drives.base()).generic_string();
+}
+
+// The preview copies' folders in the temporary folder.
+std::vector<std::string> temp_entries() {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(fs::temp_directory_path())) {
+    const std::string name = e.path().filename().string();
+    if (name.starts_with("rirezodo-proba.") || name.starts_with("RZPROBA.")) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> log_lines(const std::string& log) {
+  std::vector<std::string> out;
+  for (std::size_t at = 2; at <= log.size();) {
+    const std::size_t end = log.find("\r\n", at);
+    out.push_back(log.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    if (end == std::string::npos) break;
+    at = end + 2;
+  }
+  return out;
+}
+
+struct Case {
+  const char* name;
+  bool unattended;
+  int exit_code;  // of the preview and of the real run alike
+};
+
+// One run: an operator answers (Enter at the prompt, I to marking D:\DATA,
+// I to the empty invoice table of D:\LEER and to marking it, a key at the
+// end), or nobody
+// does and the answers given beforehand leave D:\LEER alone.
+int run_once(test::TempDrives& drives, const Case& c, bool preview) {
+  Session s;
+  drives.reset_location('C', "\\RIREZODO");
+  if (c.unattended) {
+    s.run.settings.unattended = true;
+  } else {
+    s.device.push_key(kEnter);
+    s.device.push_key('I', 100'000);
+    s.device.push_key('I', 200'000);
+    s.device.push_key('I', 300'000);
+    s.device.push_key(' ', 10'000'000);
+  }
+  const int code = preview ? run_preview_program(s.run) : run_program(s.run);
+  EXPECT_EQ(s.device.keys_left(), 0u) << c.name << (preview ? " preview" : " run");
+  EXPECT_TRUE(s.errors.asked.empty()) << c.name;
+  return code;
+}
+
+TEST(PreviewRun, ChangesNothingOnTheDrivesAndForeseesTheRealRun) {
+  for (const Case& c : {Case{"operator", false, 0}, Case{"unattended", true, 2}}) {
+    SCOPED_TRACE(c.name);
+    test::TempDrives drives("CD", 'C', "\\RIREZODO");
+    {
+      Session s;
+      write_installation(drives, s.db);
+    }
+    const auto before = tree_of(drives);
+    const auto temp_before = temp_entries();
+
+    EXPECT_EQ(run_once(drives, c, true), c.exit_code)
+        << drives.read_file(std::string(kStart) + "RIREZODO_PROBA.LOG");
+    EXPECT_FALSE(platform::preview_on());
+    EXPECT_EQ(temp_entries(), temp_before) << "the preview's copies are left";
+    auto after = tree_of(drives);
+    const std::string preview_log = drives.read_file(std::string(kStart) + "RIREZODO_PROBA.LOG");
+    const std::string preview_report = drives.read_file(std::string(kStart) + "RIREZODO_PROBA_CIMEK.CSV");
+    ASSERT_EQ(after.erase(key_of(drives, std::string(kStart) + "RIREZODO_PROBA.LOG")), 1u);
+    ASSERT_EQ(after.erase(key_of(drives, std::string(kStart) + "RIREZODO_PROBA_CIMEK.CSV")), 1u);
+    EXPECT_TRUE(after == before) << "the preview changed the drives";
+
+    EXPECT_EQ(run_once(drives, c, false), c.exit_code) << drives.read_file(std::string(kStart) + std::string(run::kLogName));
+    // The real run changes what the preview left: tables, index files,
+    // definition tables, forms, the log's copy in the application directory.
+    const auto done = tree_of(drives);
+    for (const char* path : {"D:\\DATA\\I_TVEVO.DBF", "D:\\DATA\\I_TVEVO1.NTX", "D:\\DATA\\I_PARTN.DBF",
+                             "D:\\TQEXE\\I_ANDEF.DBF", "D:\\TQEXE\\I_VEFOM.FRM"}) {
+      const std::string key = key_of(drives, path);
+      EXPECT_FALSE(done.at(key) == before.at(key)) << path << " unchanged: the case shows nothing";
+    }
+    EXPECT_EQ(done.count(key_of(drives, "D:\\TQEXE\\I_TRFOM.FRM")), 1u);
+
+    const std::string report = drives.read_file(std::string(kStart) + std::string(conversion::kReportName));
+    EXPECT_EQ(preview_report, report);
+    EXPECT_GE(std::count(report.begin(), report.end(), '\n'), 3) << "too few rows to compare:\n" << report;
+
+    // The real run's lines, times masked, between the preview's own first
+    // and last line; only the report's name differs.
+    auto lines = log_lines(test::mask_times(preview_log));
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines.front(), run::HU852(kPreviewFirstLine));
+    EXPECT_EQ(lines.back(), run::HU852(kPreviewLastLine));
+    lines.erase(lines.begin());
+    lines.pop_back();
+    for (std::string& line : lines) {
+      const std::size_t at = line.find("RIREZODO_PROBA_CIMEK.CSV");
+      if (at != std::string::npos) line.replace(at, 24, "RIREZODO_CIMEK.CSV");
+    }
+    EXPECT_EQ(lines, log_lines(test::mask_times(drives.read_file(std::string(kStart) + std::string(run::kLogName)))));
+  }
+}
+
+TEST(PreviewRun, TheLastRealRunsLogAndReportAreKept) {
+  test::TempDrives drives("CD", 'C', "\\RIREZODO");
+  {
+    Session s;
+    write_installation(drives, s.db);
+  }
+  drives.write_file(std::string(kStart) + std::string(run::kLogName), "the last run");
+  drives.write_file(std::string(kStart) + std::string(conversion::kReportName), "its report");
+  EXPECT_EQ(run_once(drives, {"unattended", true, 2}, true), 2);
+  EXPECT_EQ(drives.read_file(std::string(kStart) + std::string(run::kLogName)), "the last run");
+  EXPECT_EQ(drives.read_file(std::string(kStart) + std::string(conversion::kReportName)), "its report");
+}
+
+}  // namespace
+}  // namespace rz::driver
