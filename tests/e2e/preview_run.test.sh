@@ -8,16 +8,11 @@
 # lines. Last, an unattended preview on the converted installation gives
 # the exit code of a real run and changes nothing either.
 #   preview_run.test.sh BUILD_DIR SOURCE_DIR
-set -u
-build=$(cd "$1" && pwd)
-[ -x "$build/rirezodo" ] || { echo "FAIL: $build/rirezodo missing"; exit 1; }
-work=$(mktemp -d)
-drives="$work/drives"
-before="$work/before"
+. "$(dirname "$0")/lib.sh"
+native_drives
 private="$work/tmp"
-mkdir -p "$drives/c:" "$drives/d:" "$private"
-. "$(dirname "$0")/sample_run_lib.sh"
-trap 'tmux -L "$sock" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+mkdir -p "$private"
+. "$here/sample_run_lib.sh"
 check="$here/preview_check.py"
 start="$drives/c:/RIREZODO"
 
@@ -56,5 +51,4 @@ tail -1 "$work/out" | grep -qF "Próba volt: semmi sem változott." || fail "una
 diff "$work/tree_run" "$work/tree_run2" >"$work/tree_diff" || fail "the unattended preview changed the drives: $(head -20 "$work/tree_diff")"
 [ -z "$(ls -A "$private")" ] || fail "the unattended preview's private folder is left"
 
-if [ "$failures" -ne 0 ]; then echo "$failures failure(s)"; exit 1; fi
-echo "preview run: all passed"
+finish "preview run"
