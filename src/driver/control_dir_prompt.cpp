@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/cp852_text.h"
+#include "base/text_rules.h"
 #include "console/prompt.h"
 #include "console/window.h"
 
@@ -14,7 +15,7 @@ namespace {
 // Not blank (blanks, tabs, CR and LF only count as blank) and no backslash.
 bool valid_control_dir(const std::string& name) {
   if (name.find('\\') != std::string::npos) return false;
-  return name.find_first_not_of(" \t\r\n") != std::string::npos;
+  return !EMPTY(name);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "base/call_chain.h"
 #include "base/cp852_text.h"
 #include "base/runtime_error.h"
+#include "base/text_rules.h"
 #include "discovery/batch_paths.h"
 #include "discovery/drive_scan.h"
 #include "base/clock_text.h"
@@ -102,7 +103,7 @@ int run_undo(run::Run& run, bool dry_run) {
     std::fputs("RIREZODO: a vezerlo konyvtar neve ures vagy \\ jelet tartalmaz\n", stderr);
     return 1;
   }
-  while (!st.CCSEREEXEDIR.empty() && st.CCSEREEXEDIR.back() == ' ') st.CCSEREEXEDIR.pop_back();
+  st.CCSEREEXEDIR.resize(RTRIM(st.CCSEREEXEDIR).size());
 
   const std::string_view log_name = dry_run ? kUndoTrialLogName : kUndoLogName;
   run::create_log(run, log_folder(run) + "\\" + std::string(log_name));

@@ -51,20 +51,6 @@ void result_text(Call& c, std::string_view t) {
   c.out.text.assign(t.data(), t.size());
 }
 
-bool is_ltrim_space(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
-
-std::string_view rtrim(std::string_view t) {
-  std::size_t n = t.size();
-  while (n > 0 && t[n - 1] == ' ') --n;
-  return t.substr(0, n);
-}
-
-std::string_view ltrim(std::string_view t) {
-  std::size_t i = 0;
-  while (i < t.size() && is_ltrim_space(t[i])) ++i;
-  return t.substr(i);
-}
-
 // STR(n) without a width: the number's own width and decimals.
 void write_str(const Value& n, std::string& out) {
   const int width = n.width > 0 ? n.width : 10;
@@ -88,7 +74,7 @@ void lower_in_place(std::string& t) {
   }
 }
 
-void rtrim_in_place(std::string& t) { t.resize(rtrim(t).size()); }
+void rtrim_in_place(std::string& t) { t.resize(RTRIM(t).size()); }
 
 void fn_upper(Call& c) {
   result_text(c, text_arg(c, 0));
@@ -147,9 +133,9 @@ void fn_right(Call& c) {
   result_text(c, std::string_view(t).substr(t.size() - keep));
 }
 
-void fn_rtrim(Call& c) { result_text(c, rtrim(text_arg(c, 0))); }
-void fn_ltrim(Call& c) { result_text(c, ltrim(text_arg(c, 0))); }
-void fn_alltrim(Call& c) { result_text(c, ltrim(rtrim(text_arg(c, 0)))); }
+void fn_rtrim(Call& c) { result_text(c, RTRIM(text_arg(c, 0))); }
+void fn_ltrim(Call& c) { result_text(c, LTRIM(text_arg(c, 0))); }
+void fn_alltrim(Call& c) { result_text(c, ALLTRIM(text_arg(c, 0))); }
 
 // PADR, PADL, PADC: side < 0 fills on the right, > 0 on the left, 0 both.
 void pad(Call& c, int side) {
@@ -442,7 +428,7 @@ void fn_empty(Call& c) {
   const Value& x = c.arg(0);
   bool empty = true;
   switch (x.kind) {
-    case Kind::text: empty = is_blank_text(x.text); break;
+    case Kind::text: empty = EMPTY(x.text); break;
     case Kind::number: empty = x.number == 0; break;
     case Kind::date: empty = x.date.empty() && x.text.empty(); break;
     case Kind::logical: empty = !x.logical; break;
