@@ -6,6 +6,7 @@
 
 #include "base/text_rules.h"
 #include "platform/clock.h"
+#include "base/clock_text.h"
 #include "base/date_bytes.h"
 #include "base/number_format.h"
 #include "tables/dbf/record_context.h"
@@ -152,7 +153,7 @@ void pad(Call& c, int side) {
   switch (x.kind) {
     case Kind::text: out.assign(x.text); break;
     case Kind::number: write_str(x, out); break;
-    case Kind::date: write_dtoc(x, out); break;
+    case Kind::date: write_date_text(x, out); break;
     default: out.clear(); return;
   }
   const auto w = static_cast<std::size_t>(width);
@@ -244,7 +245,7 @@ void fn_transform(Call& c) {
   std::string value;
   switch (x.kind) {
     case Kind::text: value = x.text; break;
-    case Kind::date: write_dtoc(x, value); break;
+    case Kind::date: write_date_text(x, value); break;
     case Kind::logical: value = x.logical ? "T" : "F"; break;
     case Kind::nil: break;
     case Kind::number: {
@@ -412,7 +413,7 @@ void fn_dtos(Call& c) {
 void fn_dtoc(Call& c) {
   const Value& d = date_arg(c, 0);
   c.out.kind = Kind::text;
-  write_dtoc(d, c.out.text);
+  write_date_text(d, c.out.text);
 }
 
 void fn_ctod(Call& c) { set_date(c.out, date_from_dtoc(text_arg(c, 0))); }
