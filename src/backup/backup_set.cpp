@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "backup/sha256.h"
+#include "base/path_join.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/volume.h"
@@ -36,13 +37,6 @@ std::string stamp_now() {
 }
 
 }  // namespace
-
-std::string join_path(std::string_view dir, std::string_view name) {
-  std::string out(dir);
-  if (!out.empty() && out.back() != '\\' && out.back() != ':') out += '\\';
-  out.append(name);
-  return out;
-}
 
 std::vector<std::string> matching_files(std::string_view folder, const std::vector<std::string>& patterns) {
   std::vector<std::string> names;

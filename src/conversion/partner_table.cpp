@@ -43,14 +43,6 @@ constexpr const char* kTempAlias = "tvevo";
 constexpr const char* kTempTable = "tvevo";
 constexpr const char* kTempFile = "tvevo.dbf";
 
-// A file of the default table directory (where the workspace resolves names).
-std::string in_default_dir(const Workspace& db, std::string_view name) {
-  std::string dir = db.default_dir();
-  if (dir.empty()) return std::string(name);
-  if (dir.back() != '\\' && dir.back() != ':') dir += '\\';
-  return dir + std::string(name);
-}
-
 
 std::string lower_ascii(std::string_view s) {
   std::string out(s);
@@ -177,8 +169,8 @@ class Staged {
   // The staged index file standing for the i-th listed one (the workspace
   // adds ".ntx").
   static std::string index_name(std::size_t i) { return kTempTable + std::to_string(i + 1); }
-  std::string index_path(std::size_t i) const { return in_default_dir(db_, index_name(i) + ".ntx"); }
-  std::string table_path() const { return in_default_dir(db_, kTempFile); }
+  std::string index_path(std::size_t i) const { return db_.in_default_dir(index_name(i) + ".ntx"); }
+  std::string table_path() const { return db_.in_default_dir(kTempFile); }
 
   // Erases whatever staged file is still there (one put in place is not),
   // and then the journal.
@@ -281,7 +273,7 @@ bool stage_indexes(run::Run& run, std::string_view table, const std::vector<Inde
     if (plan.rebuild) {
       // Rebuilt from a copy of the old file, which keeps its stored key
       // length, unique flag and condition.
-      if (platform::copy_file(in_default_dir(db, plan.file), staged.index_path(i)) == 0) {
+      if (platform::copy_file(db.in_default_dir(plan.file), staged.index_path(i)) == 0) {
         db.ORDLISTADD(name);
         made = !db.INDEXKEY().empty();
         if (made) db.ORDLISTREBUILD();
@@ -352,7 +344,7 @@ void extend(run::Run& run, std::string_view table, const PartnerFields& fields,
   }
 
   // The table goes first: until it is in place, nothing has changed.
-  if (put_in_place(staged.table_path(), in_default_dir(db, name + ".dbf")) != 0) {
+  if (put_in_place(staged.table_path(), db.in_default_dir(name + ".dbf")) != 0) {
     staged.discard();
     return unchanged();
   }
@@ -360,7 +352,7 @@ void extend(run::Run& run, std::string_view table, const PartnerFields& fields,
   run.summary.tables_judged.push_back(current_folder() + "\\" + name);
   bool all_in_place = true;
   for (std::size_t i = 0; i < plans.size(); ++i) {
-    if (put_in_place(staged.index_path(i), in_default_dir(db, plans[i].file)) != 0) {
+    if (put_in_place(staged.index_path(i), db.in_default_dir(plans[i].file)) != 0) {
       run.FTCMOZI(name + ".DBF -> " + plans[i].file + " cseréje nem sikerült!!"_cp852);
       left_alone(run, plans[i].file, "az indexfájl cseréje nem sikerült"_cp852);
       all_in_place = false;
@@ -383,13 +375,13 @@ void split_in_copy(run::Run& run, std::string_view table, const PartnerFields& f
   const std::size_t rows_before = run.summary.review_rows.size();
   const bool split = [&] {
     if (!staged.begin(name)) return false;
-    if (platform::copy_file(in_default_dir(db, name + ".dbf"), staged.table_path()) != 0) return false;
+    if (platform::copy_file(db.in_default_dir(name + ".dbf"), staged.table_path()) != 0) return false;
     if (!open_exclusive(db, kTempTable)) return false;
     split_addresses(run, table, fields);
     db.DBCOMMIT();
     db.DBCLOSEAREA();
     if (!staged.commit(name, {{kTempFile, name + ".dbf"}})) return false;
-    return put_in_place(staged.table_path(), in_default_dir(db, name + ".dbf")) == 0;
+    return put_in_place(staged.table_path(), db.in_default_dir(name + ".dbf")) == 0;
   }();
   staged.discard();
   if (!split) {
@@ -426,7 +418,7 @@ bool FVEVOPARTNSTRUK(run::Run& run, std::string_view table) {
   st.AVEVOSTRU = db.DBSTRUCT();
   db.DBGOTOP();
   const std::vector<platform::DirEntry> listed =
-      platform::list_dir(in_default_dir(db, name + "*.NTX"), true);
+      platform::list_dir(db.in_default_dir(name + "*.NTX"), true);
 
   // Only tables of plain fields are rewritten: a memo or binary field would
   // lose its companion file's contents in the copy.

@@ -4,6 +4,7 @@
 #include "console/window.h"
 #include "definitions/refresh_list.h"
 #include "base/cp852_text.h"
+#include "base/path_join.h"
 #include "platform/cp852.h"
 #include "platform/fs.h"
 
@@ -20,11 +21,6 @@ std::vector<std::string> control_directories(const std::string& name) {
     if (platform::dir_exists(dir)) dirs.push_back(dir);
   }
   return dirs;
-}
-
-std::string in_dir(const std::string& dir, std::string_view name) {
-  if (!dir.empty() && dir.back() == '\\') return dir + std::string(name);
-  return dir + "\\" + std::string(name);
 }
 
 }  // namespace
@@ -60,10 +56,10 @@ std::vector<std::string> missing_definition_sources(const std::string& start_dir
   for (const definitions::RefreshEntry& entry : definitions::kRefreshList) {
     if (entry.operation == definitions::kRecordRefresh) {
       const std::string file = std::string(entry.source) + ".DBF";
-      if (!platform::file_exists(in_dir(start_dir, file))) missing.push_back(file);
+      if (!platform::file_exists(join_path(start_dir, file))) missing.push_back(file);
     } else {
       const std::string family = std::string(entry.file) + std::string(entry.operation);
-      if (platform::list_dir(in_dir(start_dir, family), false).empty()) missing.push_back(family);
+      if (platform::list_dir(join_path(start_dir, family), false).empty()) missing.push_back(family);
     }
   }
   return missing;

@@ -63,10 +63,8 @@ bool Workspace::set_softseek(bool on) { return std::exchange(softseek_, on); }
 
 std::string Workspace::resolve(std::string_view file, std::string_view extension) const {
   std::string name = with_extension(file, extension);
-  if (last_separator(name) != 0 || default_dir_.empty()) return name;
-  std::string out = default_dir_;
-  if (out.back() != '\\' && out.back() != ':') out += '\\';
-  return out + name;
+  if (last_separator(name) != 0) return name;
+  return in_default_dir(name);
 }
 
 // ---- areas --------------------------------------------------------------------
