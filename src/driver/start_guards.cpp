@@ -1,6 +1,6 @@
 #include "driver/start_guards.h"
 
-#include "console/prompt.h"
+#include "console/question_window.h"
 #include "console/window.h"
 #include "definitions/refresh_list.h"
 #include "base/cp852_text.h"
@@ -70,25 +70,12 @@ static bool ask_to_go_on_without_sources(run::Run& run, const std::string& names
   run::RunState& st = run.state;
   console::Screen& s = run.screen;
   console::Windows windows(s, st.AWINDOWS, st.M_ABLAK, st.M_ATTR);
-  windows.PUSH_SCR(9, 2, 14, 78);
-  s.DEVPOS(10, 4);
-  s.DEVOUT("A kezdő könyvtárból ("_cp852 + st.CTELEPDIR +
-           ") hiányzik a frissítéshez:"_cp852);
-  s.DEVPOS(11, 4);
-  s.DEVOUT(names.substr(0, 72));
-  s.DEVPOS(12, 4);
-  s.DEVOUT("Folytassam a definíciós táblák frissítése nélkül? (I/N)"_cp852);
-  s.SETPOS(s.ROW(), s.COL() + 1);
+  const console::QuestionWindow question{
+      9, 2, 14, 78,
+      {"A kezdő könyvtárból ("_cp852 + st.CTELEPDIR + ") hiányzik a frissítéshez:"_cp852,
+       names.substr(0, 72), "Folytassam a definíciós táblák frissítése nélkül? (I/N)"_cp852}};
   std::string answer = "N";
-  console::GetList getlist;
-  getlist.push_back(console::make_get(s, console::Binding::to(answer), "cValasz", "!",
-                                   [&answer] { return answer == "I" || answer == "N"; }));
-  getlist.back().DISPLAY();
-  console::READMODAL(s, getlist);
-  getlist.clear();
-  windows.POP_SCR();
-
-  return s.LASTKEY() != console::key::kEsc && answer == "I";
+  return console::ask_yes_no(s, windows, question, "cValasz", answer) && answer == "I";
 }
 
 bool confirm_definition_sources(run::Run& run) {
