@@ -1,6 +1,7 @@
 #include "conversion/hungarian_text.h"
 
 #include "base/cp852_text.h"
+#include "base/text_rules.h"
 
 namespace rz::conversion {
 
@@ -15,11 +16,7 @@ constexpr std::string_view kCapital = "ÁÉÍÓÖŐÚÜŰ"_cp852;
 std::string hungarian_upper(std::string_view cp852) {
   std::string out(cp852);
   for (char& c : out) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b >= 'a' && b <= 'z') {
-      c = static_cast<char>(b - 'a' + 'A');
-      continue;
-    }
+    c = ascii_upper(c);
     if (const std::size_t k = kSmall.find(c); k != std::string_view::npos) c = kCapital[k];
   }
   return out;

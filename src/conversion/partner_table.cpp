@@ -44,14 +44,6 @@ constexpr const char* kTempTable = "tvevo";
 constexpr const char* kTempFile = "tvevo.dbf";
 
 
-std::string lower_ascii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 // Opens `file` exclusively, read-write, as "tvevo" in a free area.
 bool open_exclusive(Workspace& db, std::string_view file, bool read_only = false) {
   db.DBSELECTAREA(0);
@@ -123,7 +115,7 @@ bool plan_indexes(run::Run& run, std::string_view table,
                   " nem nyitható meg, a tábla kimarad!!"_cp852);
       return false;
     }
-    plan.rebuild = lower_ascii(plan.key).find("hungkey") != std::string::npos ||
+    plan.rebuild = ascii_lower(plan.key).find("hungkey") != std::string::npos ||
                    key_is_empty_on_blank_record(db, plan.key);
     plans.push_back(std::move(plan));
   }

@@ -2,6 +2,7 @@
 
 #include "base/cp852_text.h"
 #include "base/path_join.h"
+#include "base/text_rules.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -28,14 +29,6 @@ constexpr std::string_view kHeader = "RIREZODO NAPLO 1";
 constexpr const char* kStagedTable = "tvevo.dbf";
 
 std::string dir_itself(std::string_view dir) { return dir.empty() ? std::string(".") : std::string(dir); }
-
-std::string lower_ascii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 // FNV-1a, 64 bits: enough to tell a whole file from a torn or foreign one.
 struct Digest {
@@ -208,7 +201,7 @@ void erase_staged_files(std::string_view dir) {
   erase_if_there(join_path(dir, kStagedTable));
   // "tvevo" and a number: the staged index files.
   for (const platform::DirEntry& e : platform::list_dir(join_path(dir, "tvevo*.ntx"), false)) {
-    const std::string name = lower_ascii(e.name);
+    const std::string name = ascii_lower(e.name);
     const std::string_view number = std::string_view(name).substr(5, name.size() - 9);
     if (number.empty() || number.find_first_not_of("0123456789") != std::string_view::npos) continue;
     erase_if_there(join_path(dir, e.name));

@@ -19,19 +19,9 @@
 namespace rz::driver {
 namespace {
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool same_folder(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
-}
-
 void add_once(std::vector<std::string>& folders, const std::string& folder) {
   for (const auto& f : folders) {
-    if (same_folder(f, folder)) return;
+    if (equal_ignoring_case(f, folder)) return;
   }
   folders.push_back(folder);
 }

@@ -11,13 +11,6 @@ bool digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-bool names_equal(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (ascii_upper(a[i]) != ascii_upper(b[i])) return false;
-  return true;
-}
-
 bool alias_legal(std::string_view alias) {
   alias = RTRIM(alias);
   if (alias.empty() || !(letter(alias[0]) || alias[0] == '_')) return false;

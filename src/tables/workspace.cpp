@@ -133,7 +133,7 @@ void Workspace::DBSELECTAREA(std::string_view text) {
 int Workspace::area_of(std::string_view alias) const {
   alias = RTRIM(alias);
   for (const auto& [number, area] : areas_)
-    if (names_equal(area->alias(), alias)) return number;
+    if (equal_ignoring_case(area->alias(), alias)) return number;
   return 0;
 }
 
@@ -225,7 +225,7 @@ int Workspace::FIELDPOS(std::string_view name) const {
   const std::string wanted = ascii_upper(ALLTRIM(name));
   const auto& fields = a->fields();
   for (std::size_t i = 0; i < fields.size(); ++i)
-    if (names_equal(fields[i].desc.name, wanted)) return static_cast<int>(i) + 1;
+    if (equal_ignoring_case(fields[i].desc.name, wanted)) return static_cast<int>(i) + 1;
   return 0;
 }
 

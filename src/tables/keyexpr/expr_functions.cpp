@@ -60,19 +60,12 @@ void write_str(const Value& n, std::string& out) {
 
 // ---- text functions ----------------------------------------------------------
 
-// Branch-free, so that the loops vectorise: keys are upper-cased by the million.
 void upper_in_place(std::string& t) {
-  for (char& ch : t) {
-    const auto c = static_cast<unsigned char>(ch);
-    ch = static_cast<char>(c - (static_cast<unsigned char>(c - 'a') < 26 ? 32 : 0));
-  }
+  for (char& ch : t) ch = ascii_upper(ch);
 }
 
 void lower_in_place(std::string& t) {
-  for (char& ch : t) {
-    const auto c = static_cast<unsigned char>(ch);
-    ch = static_cast<char>(c + (static_cast<unsigned char>(c - 'A') < 26 ? 32 : 0));
-  }
+  for (char& ch : t) ch = ascii_lower(ch);
 }
 
 void rtrim_in_place(std::string& t) { t.resize(RTRIM(t).size()); }
