@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/path_join.h"
 #include "base/runtime_error.h"
 #include "console/screen.h"
 #include "conversion/address_report.h"
@@ -43,7 +44,6 @@ constexpr const char* kTempAlias = "tvevo";
 constexpr const char* kTempTable = "tvevo";
 constexpr const char* kTempFile = "tvevo.dbf";
 
-
 // Opens `file` exclusively, read-write, as "tvevo" in a free area.
 bool open_exclusive(Workspace& db, std::string_view file, bool read_only = false) {
   db.DBSELECTAREA(0);
@@ -53,9 +53,7 @@ bool open_exclusive(Workspace& db, std::string_view file, bool read_only = false
 // Notes a table (or index file) of the current data folder that the run
 // leaves as it was.
 void left_alone(run::Run& run, std::string_view file, const std::string& reason) {
-  std::string path = current_folder();
-  if (path.back() != '\\') path += '\\';
-  run.summary.tables_left.push_back({path + std::string(file), reason});
+  run.summary.tables_left.push_back({join_path(current_folder(), file), reason});
 }
 
 void close_temp_area(Workspace& db) {
