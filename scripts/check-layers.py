@@ -21,7 +21,7 @@ ALLOWED = {
     "tables/ntx": ["base", "platform"],
     "tables": ["tables/dbf", "tables/keyexpr", "tables/ntx", "base", "platform"],
     "console": ["base", "platform"],
-    "backup": ["platform"],
+    "backup": ["base", "platform"],
     "run": ["tables", "tables/dbf", "tables/keyexpr", "tables/ntx", "console", "backup", "base", "platform"],
 }
 _APPLICATION = ["conversion", "discovery", "definitions", "driver"]

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "backup/sha256.h"
+#include "base/path_join.h"
+#include "base/text_rules.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/volume.h"
@@ -10,19 +12,9 @@
 namespace rz::backup {
 namespace {
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
-}
-
 bool contains_name(const std::vector<std::string>& names, std::string_view name) {
   for (const auto& n : names) {
-    if (same_name(n, name)) return true;
+    if (equal_ignoring_case(n, name)) return true;
   }
   return false;
 }
@@ -36,13 +28,6 @@ std::string stamp_now() {
 }
 
 }  // namespace
-
-std::string join_path(std::string_view dir, std::string_view name) {
-  std::string out(dir);
-  if (!out.empty() && out.back() != '\\' && out.back() != ':') out += '\\';
-  out.append(name);
-  return out;
-}
 
 std::vector<std::string> matching_files(std::string_view folder, const std::vector<std::string>& patterns) {
   std::vector<std::string> names;
@@ -67,7 +52,7 @@ int write_manifest(std::string_view backup_dir, const Manifest& m) {
 
 BackupSet::Folder* BackupSet::find(std::string_view folder) {
   for (auto& f : folders_) {
-    if (same_name(f.path, folder)) return &f;
+    if (equal_ignoring_case(f.path, folder)) return &f;
   }
   return nullptr;
 }
@@ -93,7 +78,7 @@ Protection BackupSet::protect(std::string_view folder, const std::vector<std::st
   for (const auto& name : matching_files(folder, patterns)) {
     bool saved = false;
     if (known != nullptr) {
-      for (const auto& s : known->manifest.saved) saved = saved || same_name(s.name, name);
+      for (const auto& s : known->manifest.saved) saved = saved || equal_ignoring_case(s.name, name);
     }
     if (!saved) names.push_back(name);
   }
@@ -188,7 +173,7 @@ void BackupSet::finish() {
     }
     for (const auto& name : now) {
       bool saved = false;
-      for (const auto& s : m.saved) saved = saved || same_name(s.name, name);
+      for (const auto& s : m.saved) saved = saved || equal_ignoring_case(s.name, name);
       FileSum sum{name, 0, {}};
       if (!saved && sha256_file(join_path(f.path, name), sum.size, sum.sha256)) m.created.push_back(sum);
     }

@@ -74,8 +74,6 @@ class BackupSet {
   std::vector<Folder> folders_;
 };
 
-// "<dir>\<name>", without doubling the backslash of a drive root.
-std::string join_path(std::string_view dir, std::string_view name);
 // The plain files of `folder` matching any of `patterns`, each name once
 // (compared without letter case), in the order found.
 std::vector<std::string> matching_files(std::string_view folder, const std::vector<std::string>& patterns);

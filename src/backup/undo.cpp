@@ -3,6 +3,7 @@
 #include "backup/backup_set.h"
 #include "backup/manifest.h"
 #include "backup/sha256.h"
+#include "base/path_join.h"
 #include "platform/fs.h"
 #include "platform/volume.h"
 

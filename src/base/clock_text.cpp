@@ -1,5 +1,6 @@
 #include "base/clock_text.h"
 
+#include "base/date_bytes.h"
 #include "platform/clock.h"
 
 namespace rz {
@@ -15,8 +16,20 @@ std::string digits(int value, int width) {
 }  // namespace
 
 std::string date_text(const platform::Date& date) {
-  if (date.empty()) return "    .  .  ";
-  return digits(date.year, 4) + "." + digits(date.month, 2) + "." + digits(date.day, 2);
+  std::string out;
+  write_date_text(Value::DateV(date), out);
+  return out;
+}
+
+// From the eight bytes YYYYMMDD, so that every kind of date reads alike.
+void write_date_text(const Value& date, std::string& out) {
+  char bytes[8];
+  write_date_bytes(date, bytes);
+  out.assign(bytes, 4);
+  out += '.';
+  out.append(bytes + 4, 2);
+  out += '.';
+  out.append(bytes + 6, 2);
 }
 
 std::string time_text(int hour, int minute) { return digits(hour, 2) + ":" + digits(minute, 2); }

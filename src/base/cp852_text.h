@@ -4,59 +4,31 @@
 //   run.FTCMOZI("A '" + folder + "' könyvtárat kezelem"_cp852);
 //
 // The literal is converted while compiling; a character outside code page
-// 852's Hungarian letters stops the build. cp852_from_utf8 does the same at
-// run time for texts that are data (the public-space type table).
+// 852 stops the build. cp852_from_utf8 does the same at run time for texts
+// that are data (the public-space type table).
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "platform/cp852_table.h"
+
 namespace rz {
 
-struct Cp852Letter {
-  char32_t code_point;
-  unsigned char cp852;
-};
-
-// á é í ó ö ő ú ü ű, then Á É Í Ó Ö Ő Ú Ü Ű (a small letter's capital is
-// nine entries on).
-inline constexpr std::array<Cp852Letter, 18> kCp852Letters{{
-    {0xE1, 0xA0}, {0xE9, 0x82}, {0xED, 0xA1}, {0xF3, 0xA2}, {0xF6, 0x94},
-    {0x151, 0x8B}, {0xFA, 0xA3}, {0xFC, 0x81}, {0x171, 0xFB},
-    {0xC1, 0xB5}, {0xC9, 0x90}, {0xCD, 0xD6}, {0xD3, 0xE0}, {0xD6, 0x99},
-    {0x150, 0x8A}, {0xDA, 0xE9}, {0xDC, 0x9A}, {0x170, 0xEB},
-}};
-
-// Converts UTF-8 holding ASCII and the letters above into `out` (room for
-// utf8.size() bytes) and returns the byte count; throws
-// std::invalid_argument on anything else (at compile time: no constant).
+// Converts UTF-8 of characters that code page 852 has (its table in
+// platform/cp852_table.h) into `out` (room for utf8.size() bytes) and
+// returns the byte count; throws std::invalid_argument on malformed UTF-8
+// or a character the code page lacks (at compile time: no constant).
 constexpr std::size_t utf8_to_cp852(std::string_view utf8, char* out) {
   std::size_t n = 0;
   for (std::size_t i = 0; i < utf8.size();) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    if (b < 0x80) {
-      out[n++] = static_cast<char>(b);
-      ++i;
-      continue;
-    }
-    // Every letter of the table is a two-byte sequence.
-    if ((b & 0xE0) != 0xC0 || i + 1 >= utf8.size() ||
-        (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) != 0x80)
-      throw std::invalid_argument("not a Hungarian letter in UTF-8");
-    const char32_t cp = (char32_t{b & 0x1Fu} << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
-    bool found = false;
-    for (const Cp852Letter& l : kCp852Letters) {
-      if (l.code_point == cp) {
-        out[n++] = static_cast<char>(l.cp852);
-        found = true;
-        break;
-      }
-    }
-    if (!found) throw std::invalid_argument("not a Hungarian letter in UTF-8");
-    i += 2;
+    char32_t ch = 0;
+    if (!platform::next_utf8(utf8, i, ch)) throw std::invalid_argument("malformed UTF-8");
+    const int b = platform::cp852_byte_of(ch);
+    if (b < 0) throw std::invalid_argument("a character code page 852 lacks");
+    out[n++] = static_cast<char>(b);
   }
   return n;
 }

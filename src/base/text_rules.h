@@ -1,4 +1,4 @@
-// The system's text rules: ASCII upper-casing, and the blank rules: trailing trimming removes the blank
+// The system's text rules: ASCII letter case, and the blank rules: trailing trimming removes the blank
 // only; leading trimming also removes tabs, carriage returns and line feeds;
 // a text is empty when it holds nothing but those four characters.
 #pragma once
@@ -9,12 +9,36 @@
 namespace rz {
 
 // a-z become A-Z; every other byte (the code page 852 letters too) stays as
-// it is, whatever the locale.
-constexpr char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+// it is, whatever the locale. Branch-free, so that loops over it vectorise:
+// index keys are upper-cased by the million.
+constexpr char ascii_upper(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return static_cast<char>(u - (static_cast<unsigned char>(u - 'a') < 26 ? 32 : 0));
+}
 inline std::string ascii_upper(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = ascii_upper(c);
   return out;
+}
+
+// A-Z become a-z; every other byte stays as it is.
+constexpr char ascii_lower(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return static_cast<char>(u + (static_cast<unsigned char>(u - 'A') < 26 ? 32 : 0));
+}
+inline std::string ascii_lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = ascii_lower(c);
+  return out;
+}
+
+// Equal but for the letter case of a-z (names of fields, aliases, folders,
+// files); accented letters are not folded.
+inline bool equal_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (ascii_upper(a[i]) != ascii_upper(b[i])) return false;
+  return true;
 }
 
 // Without trailing blanks (byte 20 only).

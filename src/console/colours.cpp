@@ -54,8 +54,7 @@ std::string_view colour_setting_pair(std::string_view setting, int n) {
   const std::size_t comma = setting.find(',');
   setting = setting.substr(0, comma);
   while (!setting.empty() && setting.front() == ' ') setting.remove_prefix(1);
-  while (!setting.empty() && setting.back() == ' ') setting.remove_suffix(1);
-  return setting;
+  return RTRIM(setting);
 }
 
 }  // namespace rz::console

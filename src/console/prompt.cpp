@@ -142,8 +142,8 @@ void Get::home() {
 }
 
 void Get::end() {
-  const std::size_t used = cBuffer.find_last_not_of(' ');
-  int pos = used == std::string::npos ? 1 : static_cast<int>(used) + 2;
+  const std::size_t used = RTRIM(cBuffer).size();
+  int pos = static_cast<int>(used) + 1;
   pos = std::min(pos, std::max(nMaxLen, 1));
   nPos = nPos == pos ? std::max(nMaxLen, 1) : pos;
   lClear = false;

@@ -9,6 +9,7 @@
 
 #include "base/call_chain.h"
 #include "base/runtime_error.h"
+#include "base/text_rules.h"
 #include "console/screen.h"
 #include "console/screen_error_prompt.h"
 
@@ -38,8 +39,6 @@ std::vector<std::string> wrap(const std::string& text) {
   if (lines.empty()) lines.emplace_back();
   return lines;
 }
-
-unsigned char lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
 
 }  // namespace
 
@@ -115,7 +114,7 @@ Choice ScreenErrorPrompt::ask(const RuntimeError& error) {
       picked = current;
     } else if (k > 0 && k < 256) {
       for (std::size_t i = 0; i < offers.size(); ++i)
-        if (lower(static_cast<unsigned char>(k)) == lower(static_cast<unsigned char>(offers[i].label[0])))
+        if (ascii_lower(static_cast<char>(k)) == ascii_lower(offers[i].label[0]))
           picked = i;
     }
   }

@@ -13,14 +13,6 @@ namespace rz::conversion {
 
 namespace {
 
-std::string upper_ascii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 // The code field of a table: the customer code of I_TVEVO, the partner
 // code of the others.
 std::string code_field(const PartnerFields& fields) {
@@ -61,7 +53,7 @@ std::string current_folder() {
 PartWidths part_widths(run::Run& run, const PartnerFields& fields) {
   PartWidths w;
   for (const FieldDesc& f : run.db.DBSTRUCT()) {
-    const std::string name = upper_ascii(f.name);
+    const std::string name = ascii_upper(f.name);
     const auto length = static_cast<std::size_t>(f.length);
     if (name == fields.prefix + "KTNEV") w.name = length;
     if (name == fields.prefix + "KTJEL") w.type = length;

@@ -1,5 +1,4 @@
-// Upper-casing of code page 852 text with the Hungarian letters (the letters
-// themselves and their UTF-8 forms are in base/cp852_text.h).
+// Upper-casing of code page 852 text with the Hungarian letters.
 #pragma once
 
 #include <string>

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "base/runtime_error.h"
-#include "console/prompt.h"
+#include "console/question_window.h"
 #include "console/screen.h"
 #include "console/window.h"
 #include "base/number_format.h"
@@ -29,21 +29,10 @@ constexpr std::string_view kQuestion =
 // The question window; true when the answer is "I" (not left with Esc).
 bool ask(run::Run& run) {
   if (run.settings.unattended) return run.settings.mark == 'I';
-  console::Screen& screen = run.screen;
   std::string answer = " ";
-  console::Windows windows(screen, run.state.AWINDOWS, run.state.M_ABLAK, run.state.M_ATTR);
-  windows.PUSH_SCR(10, 12, 13, 72);
-  screen.SETPOS(11, 14);
-  screen.DEVOUT(kQuestion);
-  screen.SETPOS(screen.ROW(), screen.COL() + 1);
-  console::GetList list;
-  list.push_back(console::make_get(screen, console::Binding::to(answer), "K", "!",
-                                [&answer] { return answer == "I" || answer == "N"; }));
-  list.back().DISPLAY();
-  console::READMODAL(screen, list);
-  list.clear();
-  windows.POP_SCR();
-  return screen.LASTKEY() != console::key::kEsc && answer == "I";
+  console::Windows windows(run.screen, run.state.AWINDOWS, run.state.M_ABLAK, run.state.M_ATTR);
+  return console::ask_yes_no(run.screen, windows, {10, 12, 13, 72, {std::string(kQuestion)}}, "K", answer) &&
+         answer == "I";
 }
 
 // While it lives, the seeks in "szamf" keep the invoice index's read lock

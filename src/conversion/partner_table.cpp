@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/path_join.h"
 #include "base/runtime_error.h"
 #include "console/screen.h"
 #include "conversion/address_report.h"
@@ -43,23 +44,6 @@ constexpr const char* kTempAlias = "tvevo";
 constexpr const char* kTempTable = "tvevo";
 constexpr const char* kTempFile = "tvevo.dbf";
 
-// A file of the default table directory (where the workspace resolves names).
-std::string in_default_dir(const Workspace& db, std::string_view name) {
-  std::string dir = db.default_dir();
-  if (dir.empty()) return std::string(name);
-  if (dir.back() != '\\' && dir.back() != ':') dir += '\\';
-  return dir + std::string(name);
-}
-
-
-std::string lower_ascii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 // Opens `file` exclusively, read-write, as "tvevo" in a free area.
 bool open_exclusive(Workspace& db, std::string_view file, bool read_only = false) {
   db.DBSELECTAREA(0);
@@ -69,9 +53,7 @@ bool open_exclusive(Workspace& db, std::string_view file, bool read_only = false
 // Notes a table (or index file) of the current data folder that the run
 // leaves as it was.
 void left_alone(run::Run& run, std::string_view file, const std::string& reason) {
-  std::string path = current_folder();
-  if (path.back() != '\\') path += '\\';
-  run.summary.tables_left.push_back({path + std::string(file), reason});
+  run.summary.tables_left.push_back({join_path(current_folder(), file), reason});
 }
 
 void close_temp_area(Workspace& db) {
@@ -131,7 +113,7 @@ bool plan_indexes(run::Run& run, std::string_view table,
                   " nem nyitható meg, a tábla kimarad!!"_cp852);
       return false;
     }
-    plan.rebuild = lower_ascii(plan.key).find("hungkey") != std::string::npos ||
+    plan.rebuild = ascii_lower(plan.key).find("hungkey") != std::string::npos ||
                    key_is_empty_on_blank_record(db, plan.key);
     plans.push_back(std::move(plan));
   }
@@ -177,8 +159,8 @@ class Staged {
   // The staged index file standing for the i-th listed one (the workspace
   // adds ".ntx").
   static std::string index_name(std::size_t i) { return kTempTable + std::to_string(i + 1); }
-  std::string index_path(std::size_t i) const { return in_default_dir(db_, index_name(i) + ".ntx"); }
-  std::string table_path() const { return in_default_dir(db_, kTempFile); }
+  std::string index_path(std::size_t i) const { return db_.in_default_dir(index_name(i) + ".ntx"); }
+  std::string table_path() const { return db_.in_default_dir(kTempFile); }
 
   // Erases whatever staged file is still there (one put in place is not),
   // and then the journal.
@@ -281,7 +263,7 @@ bool stage_indexes(run::Run& run, std::string_view table, const std::vector<Inde
     if (plan.rebuild) {
       // Rebuilt from a copy of the old file, which keeps its stored key
       // length, unique flag and condition.
-      if (platform::copy_file(in_default_dir(db, plan.file), staged.index_path(i)) == 0) {
+      if (platform::copy_file(db.in_default_dir(plan.file), staged.index_path(i)) == 0) {
         db.ORDLISTADD(name);
         made = !db.INDEXKEY().empty();
         if (made) db.ORDLISTREBUILD();
@@ -352,7 +334,7 @@ void extend(run::Run& run, std::string_view table, const PartnerFields& fields,
   }
 
   // The table goes first: until it is in place, nothing has changed.
-  if (put_in_place(staged.table_path(), in_default_dir(db, name + ".dbf")) != 0) {
+  if (put_in_place(staged.table_path(), db.in_default_dir(name + ".dbf")) != 0) {
     staged.discard();
     return unchanged();
   }
@@ -360,7 +342,7 @@ void extend(run::Run& run, std::string_view table, const PartnerFields& fields,
   run.summary.tables_judged.push_back(current_folder() + "\\" + name);
   bool all_in_place = true;
   for (std::size_t i = 0; i < plans.size(); ++i) {
-    if (put_in_place(staged.index_path(i), in_default_dir(db, plans[i].file)) != 0) {
+    if (put_in_place(staged.index_path(i), db.in_default_dir(plans[i].file)) != 0) {
       run.FTCMOZI(name + ".DBF -> " + plans[i].file + " cseréje nem sikerült!!"_cp852);
       left_alone(run, plans[i].file, "az indexfájl cseréje nem sikerült"_cp852);
       all_in_place = false;
@@ -383,13 +365,13 @@ void split_in_copy(run::Run& run, std::string_view table, const PartnerFields& f
   const std::size_t rows_before = run.summary.review_rows.size();
   const bool split = [&] {
     if (!staged.begin(name)) return false;
-    if (platform::copy_file(in_default_dir(db, name + ".dbf"), staged.table_path()) != 0) return false;
+    if (platform::copy_file(db.in_default_dir(name + ".dbf"), staged.table_path()) != 0) return false;
     if (!open_exclusive(db, kTempTable)) return false;
     split_addresses(run, table, fields);
     db.DBCOMMIT();
     db.DBCLOSEAREA();
     if (!staged.commit(name, {{kTempFile, name + ".dbf"}})) return false;
-    return put_in_place(staged.table_path(), in_default_dir(db, name + ".dbf")) == 0;
+    return put_in_place(staged.table_path(), db.in_default_dir(name + ".dbf")) == 0;
   }();
   staged.discard();
   if (!split) {
@@ -426,7 +408,7 @@ bool FVEVOPARTNSTRUK(run::Run& run, std::string_view table) {
   st.AVEVOSTRU = db.DBSTRUCT();
   db.DBGOTOP();
   const std::vector<platform::DirEntry> listed =
-      platform::list_dir(in_default_dir(db, name + "*.NTX"), true);
+      platform::list_dir(db.in_default_dir(name + "*.NTX"), true);
 
   // Only tables of plain fields are rewritten: a memo or binary field would
   // lose its companion file's contents in the copy.

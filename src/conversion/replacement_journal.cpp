@@ -1,6 +1,8 @@
 #include "conversion/replacement_journal.h"
 
 #include "base/cp852_text.h"
+#include "base/path_join.h"
+#include "base/text_rules.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -26,22 +28,7 @@ namespace {
 constexpr std::string_view kHeader = "RIREZODO NAPLO 1";
 constexpr const char* kStagedTable = "tvevo.dbf";
 
-std::string in_dir(std::string_view dir, std::string_view name) {
-  if (dir.empty()) return std::string(name);
-  std::string out(dir);
-  if (out.back() != '\\' && out.back() != ':') out += '\\';
-  return out + std::string(name);
-}
-
 std::string dir_itself(std::string_view dir) { return dir.empty() ? std::string(".") : std::string(dir); }
-
-std::string lower_ascii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 // FNV-1a, 64 bits: enough to tell a whole file from a torn or foreign one.
 struct Digest {
@@ -85,7 +72,7 @@ int write_journal(std::string_view dir, std::string body) {
   Digest d;
   d.add(body.data(), body.size());
   body += "VEGE " + hex(d.hash) + "\r\n";
-  platform::OpenResult r = platform::create_file(in_dir(dir, kJournalFile), platform::Share::exclusive);
+  platform::OpenResult r = platform::create_file(join_path(dir, kJournalFile), platform::Share::exclusive);
   if (!r.file) return r.error;
   int err = 0;
   if (r.file->write_at(0, body.data(), body.size()) != body.size()) err = r.file->last_error();
@@ -180,7 +167,7 @@ void undo_staging(std::string_view dir) {
 }  // namespace
 
 int journal_staging(std::string_view dir, std::string_view table) {
-  if (platform::file_exists(in_dir(dir, kJournalFile))) return platform::kErrFileExists;
+  if (platform::file_exists(join_path(dir, kJournalFile))) return platform::kErrFileExists;
   return write_journal(dir, journal_head(table, "STAGING"));
 }
 
@@ -188,7 +175,7 @@ int journal_commit(std::string_view dir, std::string_view table, const std::vect
   std::string body = journal_head(table, "COMMIT");
   for (const Replacement& r : replacements) {
     // The staged file reaches the disk before the journal names it.
-    const std::string staged = in_dir(dir, r.staged);
+    const std::string staged = join_path(dir, r.staged);
     {
       platform::OpenResult f = platform::open_file(staged, platform::Share::exclusive, platform::Access::read_write);
       if (!f.file) return f.error;
@@ -204,20 +191,20 @@ int journal_commit(std::string_view dir, std::string_view table, const std::vect
 }
 
 int journal_erase(std::string_view dir) {
-  const std::string path = in_dir(dir, kJournalFile);
+  const std::string path = join_path(dir, kJournalFile);
   if (!platform::file_exists(path)) return 0;
   if (int err = platform::erase_file(path); err != 0) return err;
   return platform::flush_dir(dir_itself(dir));
 }
 
 void erase_staged_files(std::string_view dir) {
-  erase_if_there(in_dir(dir, kStagedTable));
+  erase_if_there(join_path(dir, kStagedTable));
   // "tvevo" and a number: the staged index files.
-  for (const platform::DirEntry& e : platform::list_dir(in_dir(dir, "tvevo*.ntx"), false)) {
-    const std::string name = lower_ascii(e.name);
+  for (const platform::DirEntry& e : platform::list_dir(join_path(dir, "tvevo*.ntx"), false)) {
+    const std::string name = ascii_lower(e.name);
     const std::string_view number = std::string_view(name).substr(5, name.size() - 9);
     if (number.empty() || number.find_first_not_of("0123456789") != std::string_view::npos) continue;
-    erase_if_there(in_dir(dir, e.name));
+    erase_if_there(join_path(dir, e.name));
   }
 }
 
@@ -232,7 +219,7 @@ int put_in_place(const std::string& staged, const std::string& target) {
 
 Settlement settle_journal(std::string_view dir) {
   Settlement s;
-  const std::string path = in_dir(dir, kJournalFile);
+  const std::string path = join_path(dir, kJournalFile);
   if (!platform::file_exists(path)) return s;
   std::string text;
   platform::read_file(path, text);
@@ -248,13 +235,13 @@ Settlement settle_journal(std::string_view dir) {
   if (whole) {
     bool later_pending = false;
     for (auto e = j->entries.rbegin(); whole && e != j->entries.rend(); ++e) {
-      const std::string staged = in_dir(dir, e->r.staged);
+      const std::string staged = join_path(dir, e->r.staged);
       if (platform::file_exists(staged)) {
         whole = digest_of_file(staged) == e->digest;
         pending.insert(pending.begin(), &*e);
         later_pending = true;
       } else {
-        whole = later_pending || digest_of_file(in_dir(dir, e->r.target)) == e->digest;
+        whole = later_pending || digest_of_file(join_path(dir, e->r.target)) == e->digest;
       }
     }
   }
@@ -264,7 +251,7 @@ Settlement settle_journal(std::string_view dir) {
     return s;
   }
   for (const Entry* e : pending) {
-    if (put_in_place(in_dir(dir, e->r.staged), in_dir(dir, e->r.target)) != 0) {
+    if (put_in_place(join_path(dir, e->r.staged), join_path(dir, e->r.target)) != 0) {
       s.how = Settled::stuck;
       return s;
     }

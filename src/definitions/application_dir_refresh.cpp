@@ -18,21 +18,13 @@ namespace rz::definitions {
 namespace {
 
 
-bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ascii_upper(a[i]) != ascii_upper(b[i])) return false;
-  }
-  return true;
-}
-
 // True when `drive`:`dir` ("C", "\TQEXE") is the current location.
 bool standing_in(std::string_view drive, std::string_view dir) {
   if (drive.empty() || ascii_upper(drive.front()) != platform::current_drive()) return false;
   std::string_view wanted = dir;
   while (!wanted.empty() && wanted.front() == '\\') wanted.remove_prefix(1);
   while (!wanted.empty() && wanted.back() == '\\') wanted.remove_suffix(1);
-  return same_name(platform::current_dir(platform::current_drive()), wanted);
+  return equal_ignoring_case(platform::current_dir(platform::current_drive()), wanted);
 }
 
 // The application's files the refresh replaces, changes or adds to: each

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "base/cp852_text.h"
+#include "base/path_join.h"
 #include "base/runtime_error.h"
 #include "definitions/group_key.h"
-#include "definitions/start_dir_path.h"
 #include "discovery/location.h"
 #include "tables/keyexpr/keyexpr.h"
 #include "tables/dbf/record_context.h"
@@ -77,7 +77,7 @@ void group_value(run::Run& run, const tables::KeyExpr& key, int area, Value& out
 bool refresh_definition_table(run::Run& run, const RefreshEntry& entry) {
   tables::Workspace& db = run.db;
   const std::string app_file(entry.file);
-  const std::string source_path = path_in(run.state.CTELEPDIR, std::string(entry.source) + ".DBF");
+  const std::string source_path = join_path(run.state.CTELEPDIR, std::string(entry.source) + ".DBF");
   OpenAreas areas{db};
 
   // The application's table alone, with its index as the controlling one.

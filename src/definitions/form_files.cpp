@@ -2,17 +2,17 @@
 
 #include <string>
 
-#include "definitions/start_dir_path.h"
+#include "base/path_join.h"
 #include "platform/fs.h"
 
 namespace rz::definitions {
 
 void copy_file_family(std::string_view from_dir, std::string_view family,
                       std::string_view pattern, std::string_view to_dir) {
-  const std::string wanted = path_in(from_dir, std::string(family) + std::string(pattern));
+  const std::string wanted = join_path(from_dir, std::string(family) + std::string(pattern));
   for (const platform::DirEntry& entry : platform::list_dir(wanted, /*include_dirs=*/false)) {
     // Failures stay silent, as an interactive copy's would.
-    (void)platform::copy_file(path_in(from_dir, entry.name), path_in(to_dir, entry.name));
+    (void)platform::copy_file(join_path(from_dir, entry.name), join_path(to_dir, entry.name));
   }
 }
 

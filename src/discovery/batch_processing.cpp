@@ -30,14 +30,6 @@ std::string listing_line(const platform::DirEntry& e) {
   return name + " " + date_text(e.date) + " " + std::to_string(e.size);
 }
 
-// A file name in the table layer's default directory (the current directory
-// when none is set).
-std::string in_default_dir(const tables::Workspace& db, std::string_view name) {
-  const std::string& dir = db.default_dir();
-  if (dir.empty()) return std::string(name);
-  return dir.back() == '\\' ? dir + std::string(name) : dir + "\\" + std::string(name);
-}
-
 // The folder the table layer takes bare table names from.
 std::string table_folder(const tables::Workspace& db) {
   const std::string& dir = db.default_dir();
@@ -100,7 +92,7 @@ Outcome prepare_folder(run::Run& run, const std::string& path, char& completion_
   run.FTCMOZI("A '" + folder + "' mappa NAV-os előkészítése ..."_cp852);
   if (!run::backup_before_change(run, table_folder(db), kFolderFiles)) return Outcome::done;
   conversion::FVEVOPARTNSTRUK(run, "I_TVEVO");
-  if (platform::file_exists(in_default_dir(db, "I_PARTN.DBF"))) {
+  if (platform::file_exists(db.in_default_dir("I_PARTN.DBF"))) {
     conversion::FVEVOPARTNSTRUK(run, "I_PARTN");
   }
 

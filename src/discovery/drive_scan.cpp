@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "base/runtime_error.h"
+#include "base/text_rules.h"
 #include "platform/fs.h"
 
 namespace rz::discovery {
 
 int DIREX(std::string_view dir) {
-  std::string path(dir);
-  while (!path.empty() && path.back() == ' ') path.pop_back();
+  std::string path(RTRIM(dir));
   if (path.empty() || path.back() != '\\') path += '\\';
   return static_cast<int>(platform::list_dir(path + "*.*", false).size());
 }

@@ -1,7 +1,7 @@
 #include "discovery/invoicing_question.h"
 
 #include "base/cp852_text.h"
-#include "console/prompt.h"
+#include "console/question_window.h"
 #include "console/window.h"
 
 namespace rz::discovery {
@@ -15,21 +15,9 @@ bool ask_invoicing(run::Run& run, std::string_view folder, std::string& answer) 
   }
 
   console::Windows windows(s, st.AWINDOWS, st.M_ABLAK, st.M_ATTR);
-  windows.PUSH_SCR(10, 12, 13, 72);
-  s.DEVPOS(11, 14);
-  s.DEVOUT(std::string(folder) + " mappában fog majd számlázni? (I/N)"_cp852);
-  // A long path pushes the field off the screen; it still takes keys.
-  s.SETPOS(s.ROW(), s.COL() + 1);
-
-  console::GetList getlist;
-  getlist.push_back(console::make_get(s, console::Binding::to(answer), "cValasz", "!",
-                                   [&answer] { return answer == "I" || answer == "N"; }));
-  getlist.back().DISPLAY();
-  console::READMODAL(s, getlist);
-  getlist.clear();
-  windows.POP_SCR();
-
-  return s.LASTKEY() != console::key::kEsc;
+  return console::ask_yes_no(s, windows,
+                             {10, 12, 13, 72, {std::string(folder) + " mappában fog majd számlázni? (I/N)"_cp852}},
+                             "cValasz", answer);
 }
 
 }  // namespace rz::discovery

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
+
+#include "base/text_rules.h"
 
 namespace rz::driver {
 
@@ -55,13 +56,6 @@ const OptionRule kOptions[] = {
      "restore the files as they were before the last run"},
 };
 
-std::string lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
-
 const OptionRule* find_option(const std::string& name) {
   if (name.empty()) return nullptr;
   for (const auto& option : kOptions) {
@@ -74,7 +68,7 @@ const OptionRule* find_option(const std::string& name) {
 
 // "I" (igen) or "N" (nem) in either case.
 std::optional<bool> yes_no_value(std::string_view v) {
-  std::string l = lower(v);
+  std::string l = ascii_lower(v);
   if (l == "i") return true;
   if (l == "n") return false;
   return std::nullopt;
@@ -108,7 +102,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
       attached = body.substr(sep + 1);
       body.resize(sep);
     }
-    const OptionRule* option = find_option(lower(body));
+    const OptionRule* option = find_option(ascii_lower(body));
     if (option == nullptr) {
       result.error = "Ismeretlen kapcsoló / unknown option: " + arg;
       return result;
@@ -163,10 +157,7 @@ std::string usage_text() {
     if (option.names[0] == "help") {
       t += ", -h, /?";
     } else if (!option.names[1].empty()) {
-      std::string alt(option.names[1]);
-      std::transform(alt.begin(), alt.end(), alt.begin(),
-                     [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-      t += ", /" + alt;
+      t += ", /" + ascii_upper(option.names[1]);
     }
     t += "\n      " + std::string(option.hungarian) + "\n      " + std::string(option.english) + "\n";
   }

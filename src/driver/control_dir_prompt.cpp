@@ -4,7 +4,8 @@
 #include <string>
 
 #include "base/cp852_text.h"
-#include "console/prompt.h"
+#include "base/text_rules.h"
+#include "console/question_window.h"
 #include "console/window.h"
 
 namespace rz::driver {
@@ -14,7 +15,7 @@ namespace {
 // Not blank (blanks, tabs, CR and LF only count as blank) and no backslash.
 bool valid_control_dir(const std::string& name) {
   if (name.find('\\') != std::string::npos) return false;
-  return name.find_first_not_of(" \t\r\n") != std::string::npos;
+  return !EMPTY(name);
 }
 
 }  // namespace
@@ -33,22 +34,12 @@ bool ask_control_directory(run::Run& run) {
   st.CCSEREEXEDIR.resize(std::max<std::size_t>(st.CCSEREEXEDIR.size(), 60), ' ');
 
   console::Windows windows(s, st.AWINDOWS, st.M_ABLAK, st.M_ATTR);
-  windows.PUSH_SCR(10, 2, 14, 78);
-  s.DEVPOS(11, 4);
-  s.DEVOUT("Hol keressem az indító parancsokat?"_cp852);
-  s.DEVPOS(12, 4);
-  s.DEVOUT("          (A vezérlő könyvtár neve)"_cp852);
-  s.SETPOS(s.ROW(), s.COL() + 1);
-
-  console::GetList getlist;
-  getlist.push_back(console::make_get(s, console::Binding::to(st.CCSEREEXEDIR), "cCsereExeDIR",
-                                   "@KS30", [&st] { return valid_control_dir(st.CCSEREEXEDIR); }));
-  getlist.back().DISPLAY();
-  console::READMODAL(s, getlist);
-  getlist.clear();
-  windows.POP_SCR();
-
-  return s.LASTKEY() != console::key::kEsc;
+  const console::QuestionWindow question{
+      10, 2, 14, 78,
+      {"Hol keressem az indító parancsokat?"_cp852, "          (A vezérlő könyvtár neve)"_cp852}};
+  return console::ask_in_window(s, windows, question,
+                                {"cCsereExeDIR", console::Binding::to(st.CCSEREEXEDIR), "@KS30",
+                                 [&st] { return valid_control_dir(st.CCSEREEXEDIR); }});
 }
 
 }  // namespace rz::driver

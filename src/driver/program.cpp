@@ -9,6 +9,7 @@
 #include "base/call_chain.h"
 #include "base/clock_text.h"
 #include "base/runtime_error.h"
+#include "base/text_rules.h"
 #include "conversion/address_report.h"
 #include "conversion/public_space_types.h"
 #include "definitions/application_dir_refresh.h"
@@ -154,7 +155,7 @@ int RIREZODO(run::Run& run) {
     std::fputs("RIREZODO: a vezerlo konyvtar neve ures vagy \\ jelet tartalmaz\n", stderr);
     return run::kExitEndedEarly;
   }
-  while (!st.CCSEREEXEDIR.empty() && st.CCSEREEXEDIR.back() == ' ') st.CCSEREEXEDIR.pop_back();
+  st.CCSEREEXEDIR.resize(RTRIM(st.CCSEREEXEDIR).size());
 
   // Held until the run ends: no second run works on the same application
   // directories meanwhile.

@@ -1,9 +1,10 @@
 #include "driver/start_guards.h"
 
-#include "console/prompt.h"
+#include "console/question_window.h"
 #include "console/window.h"
 #include "definitions/refresh_list.h"
 #include "base/cp852_text.h"
+#include "base/path_join.h"
 #include "platform/cp852.h"
 #include "platform/fs.h"
 
@@ -20,11 +21,6 @@ std::vector<std::string> control_directories(const std::string& name) {
     if (platform::dir_exists(dir)) dirs.push_back(dir);
   }
   return dirs;
-}
-
-std::string in_dir(const std::string& dir, std::string_view name) {
-  if (!dir.empty() && dir.back() == '\\') return dir + std::string(name);
-  return dir + "\\" + std::string(name);
 }
 
 }  // namespace
@@ -60,10 +56,10 @@ std::vector<std::string> missing_definition_sources(const std::string& start_dir
   for (const definitions::RefreshEntry& entry : definitions::kRefreshList) {
     if (entry.operation == definitions::kRecordRefresh) {
       const std::string file = std::string(entry.source) + ".DBF";
-      if (!platform::file_exists(in_dir(start_dir, file))) missing.push_back(file);
+      if (!platform::file_exists(join_path(start_dir, file))) missing.push_back(file);
     } else {
       const std::string family = std::string(entry.file) + std::string(entry.operation);
-      if (platform::list_dir(in_dir(start_dir, family), false).empty()) missing.push_back(family);
+      if (platform::list_dir(join_path(start_dir, family), false).empty()) missing.push_back(family);
     }
   }
   return missing;
@@ -74,25 +70,12 @@ static bool ask_to_go_on_without_sources(run::Run& run, const std::string& names
   run::RunState& st = run.state;
   console::Screen& s = run.screen;
   console::Windows windows(s, st.AWINDOWS, st.M_ABLAK, st.M_ATTR);
-  windows.PUSH_SCR(9, 2, 14, 78);
-  s.DEVPOS(10, 4);
-  s.DEVOUT("A kezdő könyvtárból ("_cp852 + st.CTELEPDIR +
-           ") hiányzik a frissítéshez:"_cp852);
-  s.DEVPOS(11, 4);
-  s.DEVOUT(names.substr(0, 72));
-  s.DEVPOS(12, 4);
-  s.DEVOUT("Folytassam a definíciós táblák frissítése nélkül? (I/N)"_cp852);
-  s.SETPOS(s.ROW(), s.COL() + 1);
+  const console::QuestionWindow question{
+      9, 2, 14, 78,
+      {"A kezdő könyvtárból ("_cp852 + st.CTELEPDIR + ") hiányzik a frissítéshez:"_cp852,
+       names.substr(0, 72), "Folytassam a definíciós táblák frissítése nélkül? (I/N)"_cp852}};
   std::string answer = "N";
-  console::GetList getlist;
-  getlist.push_back(console::make_get(s, console::Binding::to(answer), "cValasz", "!",
-                                   [&answer] { return answer == "I" || answer == "N"; }));
-  getlist.back().DISPLAY();
-  console::READMODAL(s, getlist);
-  getlist.clear();
-  windows.POP_SCR();
-
-  return s.LASTKEY() != console::key::kEsc && answer == "I";
+  return console::ask_yes_no(s, windows, question, "cValasz", answer) && answer == "I";
 }
 
 bool confirm_definition_sources(run::Run& run) {

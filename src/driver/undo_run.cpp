@@ -6,6 +6,7 @@
 #include "base/call_chain.h"
 #include "base/cp852_text.h"
 #include "base/runtime_error.h"
+#include "base/text_rules.h"
 #include "discovery/batch_paths.h"
 #include "discovery/drive_scan.h"
 #include "base/clock_text.h"
@@ -18,19 +19,9 @@
 namespace rz::driver {
 namespace {
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool same_folder(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
-}
-
 void add_once(std::vector<std::string>& folders, const std::string& folder) {
   for (const auto& f : folders) {
-    if (same_folder(f, folder)) return;
+    if (equal_ignoring_case(f, folder)) return;
   }
   folders.push_back(folder);
 }
@@ -102,7 +93,7 @@ int run_undo(run::Run& run, bool dry_run) {
     std::fputs("RIREZODO: a vezerlo konyvtar neve ures vagy \\ jelet tartalmaz\n", stderr);
     return 1;
   }
-  while (!st.CCSEREEXEDIR.empty() && st.CCSEREEXEDIR.back() == ' ') st.CCSEREEXEDIR.pop_back();
+  st.CCSEREEXEDIR.resize(RTRIM(st.CCSEREEXEDIR).size());
 
   const std::string_view log_name = dry_run ? kUndoTrialLogName : kUndoLogName;
   run::create_log(run, log_folder(run) + "\\" + std::string(log_name));

@@ -39,6 +39,17 @@ int resolve_dir(std::string_view path, HostPath& hp) {
   return 0;
 }
 
+int resolve_dir_rename(std::string_view from, std::string_view to, HostPath& src, HostPath& dst) {
+  if (const int err = resolve_dir(from, src); err != 0) return err;
+  // A preview does not move the drive's folders.
+  if (kept_real(src)) return kErrAccessDenied;
+  dst = resolve(to);
+  if (dst.error != 0) return dst.error;
+  if (dst.abs.names.empty()) return kErrAccessDenied;
+  if (dst.exists) return kErrFileExists;
+  return 0;
+}
+
 bool resolve_listing(std::string_view pattern, HostPath& dir, std::string_view& mask) {
   std::string_view folder;
   split_pattern(pattern, folder, mask);

@@ -28,6 +28,12 @@ int resolve_new_file(std::string_view path, HostPath& hp);
 // error, 3 when it is missing or no directory.
 int resolve_dir(std::string_view path, HostPath& hp);
 
+// Resolves the two paths of a directory rename: an existing directory and a
+// new name where nothing lies yet. 0, or the path's own error, 3 when the
+// directory is missing, 5 for a drive root as the new name, 80 when the new
+// name is taken.
+int resolve_dir_rename(std::string_view from, std::string_view to, HostPath& src, HostPath& dst);
+
 // The folder and the name mask of a listing pattern ("C:\DATA\*.DBF"):
 // false when nothing can match (no mask, or no such folder).
 bool resolve_listing(std::string_view pattern, HostPath& dir, std::string_view& mask);

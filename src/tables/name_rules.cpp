@@ -11,26 +11,8 @@ bool digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-bool names_equal(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (ascii_upper(a[i]) != ascii_upper(b[i])) return false;
-  return true;
-}
-
-std::string_view trim_right(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
-std::string_view trim_name(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n'))
-    s.remove_prefix(1);
-  return trim_right(s);
-}
-
 bool alias_legal(std::string_view alias) {
-  alias = trim_right(alias);
+  alias = RTRIM(alias);
   if (alias.empty() || !(letter(alias[0]) || alias[0] == '_')) return false;
   for (char c : alias)
     if (!(letter(c) || digit(c) || c == '_')) return false;

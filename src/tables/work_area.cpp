@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/text_rules.h"
 #include "platform/clock.h"
 #include "tables/area_index.h"
 #include "tables/dbf/dbf_field.h"
@@ -431,7 +432,7 @@ void WorkArea::pack() {
 
 int WorkArea::field_index(std::string_view name) const {
   for (std::size_t i = 0; i < fields_.size(); ++i)
-    if (names_equal(fields_[i].desc.name, name)) return static_cast<int>(i);
+    if (equal_ignoring_case(fields_[i].desc.name, name)) return static_cast<int>(i);
   return -1;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/text_rules.h"
 #include "tables/area_index.h"
 #include "tables/name_rules.h"
 #include "tables/work_area.h"
@@ -118,7 +119,7 @@ void WorkArea::index_open(std::string_view file) {
   write_back();
   const std::string path = ws_.resolve(file, ".ntx");
   for (std::size_t i = 0; i < indexes_.size(); ++i) {
-    if (names_equal(file_part(indexes_[i]->file().path()), file_part(path))) {
+    if (equal_ignoring_case(file_part(indexes_[i]->file().path()), file_part(path))) {
       if (order_ < 0) {
         order_ = static_cast<int>(i);
         go_top();
@@ -363,7 +364,7 @@ bool WorkArea::create_index(std::string_view file, std::string_view key_text) {
 
   const std::string path = ws_.resolve(file, ".ntx");
   for (std::size_t i = 0; i < indexes_.size(); ++i) {
-    if (names_equal(file_part(indexes_[i]->file().path()), file_part(path))) {
+    if (equal_ignoring_case(file_part(indexes_[i]->file().path()), file_part(path))) {
       std::unique_ptr<AreaIndex> old = std::move(indexes_[i]);
       indexes_.erase(indexes_.begin() + static_cast<std::ptrdiff_t>(i));
       order_ = -1;

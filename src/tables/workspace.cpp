@@ -63,10 +63,8 @@ bool Workspace::set_softseek(bool on) { return std::exchange(softseek_, on); }
 
 std::string Workspace::resolve(std::string_view file, std::string_view extension) const {
   std::string name = with_extension(file, extension);
-  if (last_separator(name) != 0 || default_dir_.empty()) return name;
-  std::string out = default_dir_;
-  if (out.back() != '\\' && out.back() != ':') out += '\\';
-  return out + name;
+  if (last_separator(name) != 0) return name;
+  return in_default_dir(name);
 }
 
 // ---- areas --------------------------------------------------------------------
@@ -111,7 +109,7 @@ void Workspace::DBSELECTAREA(std::string_view text) {
     DBSELECTAREA(static_cast<int>(n));
     return;
   }
-  const std::string_view name = trim_right(text);
+  const std::string_view name = RTRIM(text);
   if (name.size() == 1) {
     const char c = ascii_upper(name)[0];
     if (c >= 'A' && c <= 'K') {
@@ -133,9 +131,9 @@ void Workspace::DBSELECTAREA(std::string_view text) {
 }
 
 int Workspace::area_of(std::string_view alias) const {
-  alias = trim_right(alias);
+  alias = RTRIM(alias);
   for (const auto& [number, area] : areas_)
-    if (names_equal(area->alias(), alias)) return number;
+    if (equal_ignoring_case(area->alias(), alias)) return number;
   return 0;
 }
 
@@ -194,7 +192,7 @@ bool Workspace::DBUSEAREA(bool new_area, std::string_view file, std::string_view
   else DBCLOSEAREA();
   TableFile args;
   if (!open_table(file, shared.value_or(default_shared_), read_only, args)) return false;
-  std::string name(trim_right(alias));
+  std::string name(RTRIM(alias));
   if (name.empty()) name = ascii_upper(base_name(file));
   if (!alias_legal(name)) {
     errors_.ask(error("DBCMD", 1010, "Illegal characters in alias", name, 0, false, true));
@@ -224,10 +222,10 @@ std::vector<FieldDesc> Workspace::DBSTRUCT() const {
 int Workspace::FIELDPOS(std::string_view name) const {
   const WorkArea* a = current();
   if (!a) return 0;
-  const std::string wanted = ascii_upper(trim_name(name));
+  const std::string wanted = ascii_upper(ALLTRIM(name));
   const auto& fields = a->fields();
   for (std::size_t i = 0; i < fields.size(); ++i)
-    if (names_equal(fields[i].desc.name, wanted)) return static_cast<int>(i) + 1;
+    if (equal_ignoring_case(fields[i].desc.name, wanted)) return static_cast<int>(i) + 1;
   return 0;
 }
 
@@ -258,7 +256,7 @@ bool Workspace::DBCREATE(std::string_view file, const std::vector<FieldDesc>& st
   std::vector<FieldDesc> fields;
   for (const FieldDesc& in : structure) {
     FieldDesc f;
-    f.name = ascii_upper(trim_name(in.name)).substr(0, dbf::kMaxNameLength);
+    f.name = ascii_upper(ALLTRIM(in.name)).substr(0, dbf::kMaxNameLength);
     if (f.name.empty()) return false;
     const int length = std::max(0, in.length);
     const int decimals = std::max(0, in.decimals);
@@ -428,7 +426,7 @@ int Workspace::field_of(WorkArea*& area, int area_number, std::string_view name)
   for (;;) {
     area = area_number == 0 ? nullptr : this->area(area_number);
     if (area) {
-      if (int i = area->field_index(trim_name(name)); i >= 0) return i;
+      if (int i = area->field_index(ALLTRIM(name)); i >= 0) return i;
     }
     errors_.ask(error("BASE", 1003, "Variable does not exist", std::string(name), 0, true, false));
   }
@@ -437,7 +435,7 @@ int Workspace::field_of(WorkArea*& area, int area_number, std::string_view name)
 int Workspace::alias_area(std::string_view alias) {
   for (;;) {
     if (int n = area_of(alias); n != 0) return n;
-    errors_.ask(error("BASE", 1002, "Alias does not exist", std::string(trim_right(alias)), 0, true, false));
+    errors_.ask(error("BASE", 1002, "Alias does not exist", std::string(RTRIM(alias)), 0, true, false));
   }
 }
 
@@ -451,7 +449,7 @@ Value Workspace::FIELDGET(std::string_view name) {
 
 Value Workspace::FIELDGET(std::string_view alias, std::string_view name) {
   WorkArea* a = nullptr;
-  const int i = field_of(a, alias_area(trim_name(alias)), name);
+  const int i = field_of(a, alias_area(ALLTRIM(alias)), name);
   return a->get(i);
 }
 
@@ -459,7 +457,7 @@ bool Workspace::FIELDPUT(std::string_view name, const Value& value) {
   WorkArea* a = nullptr;
   int i = 0;
   if (std::size_t arrow = name.find("->"); arrow != std::string_view::npos)
-    i = field_of(a, alias_area(trim_name(name.substr(0, arrow))), name.substr(arrow + 2));
+    i = field_of(a, alias_area(ALLTRIM(name.substr(0, arrow))), name.substr(arrow + 2));
   else
     i = field_of(a, current_, name);
   return a->put(i, value);

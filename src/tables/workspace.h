@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/path_join.h"
 #include "base/runtime_error.h"
 #include "base/value.h"
 #include "tables/dbf/dbf_layout.h"
@@ -53,6 +54,9 @@ class Workspace {
   // Set by the working-location switch; may be "\DATA\CEG1" (current drive).
   void set_default_dir(std::string_view dir);
   const std::string& default_dir() const { return default_dir_; }
+  // The path of a file name in the default directory (the name alone when
+  // none is set).
+  std::string in_default_dir(std::string_view name) const { return join_path(default_dir_, name); }
   // Deleted filter (on by default). Returns the previous setting.
   bool set_deleted_filter(bool on);
   bool deleted_filter() const { return deleted_filter_; }

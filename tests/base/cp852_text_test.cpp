@@ -27,8 +27,13 @@ TEST(Cp852Text, EveryLetterAgreesWithTheTestConverterAtRunTime) {
     EXPECT_EQ(cp852_from_utf8(utf8), test::cp852(utf8)) << utf8;
 }
 
-TEST(Cp852Text, CharactersOutsideTheTableAreRefused) {
-  for (std::string_view bad : {"Straße", "\xC3", "€", "ñ", "\x80"})
+// The literals and the run-time conversion share the platform's table: the
+// code page's other characters convert too (ß, frames, shade).
+static_assert(std::string_view("Straße ╔═╗ ▒"_cp852) == "Stra\xE1" "e \xC9\xCD\xBB \xB1");
+
+TEST(Cp852Text, CharactersTheCodePageLacksAndBrokenUtf8AreRefused) {
+  // "☺" is only the glyph byte 01 shows as, not a character of the code page.
+  for (std::string_view bad : {"€", "ñ", "☺", "😀", "\xC3", "\x80", "\xC0\x80", "\xED\xA0\x80"})
     EXPECT_THROW(cp852_from_utf8(bad), std::invalid_argument) << bad;
 }
 

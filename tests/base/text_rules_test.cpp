@@ -25,6 +25,27 @@ TEST(TextRules, UpperCasingTouchesOnlyAsciiLetters) {
   }
 }
 
+TEST(TextRules, LowerCasingAndComparingTouchOnlyAsciiLetters) {
+  // Every byte: only A-Z and a-z move, each to the other case.
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    const bool upper = b >= 'A' && b <= 'Z', lower = b >= 'a' && b <= 'z';
+    EXPECT_EQ(ascii_lower(c), upper ? static_cast<char>(b + 32) : c) << b;
+    EXPECT_EQ(ascii_upper(c), lower ? static_cast<char>(b - 32) : c) << b;
+  }
+  EXPECT_EQ(ascii_lower("I_TVEVO1.NTX \xB5\x90"), "i_tvevo1.ntx \xB5\x90");
+  struct Case {
+    std::string_view a, b;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"i_tvevo.dbf", "I_TVEVO.DBF", true}, {"Tqexe", "tQEXE", true}, {"", "", true},
+      {"\xA0", "\xB5", false},  // á and Á: accented letters are not folded
+      {"A", "AA", false},       {"@", "`", false},  // 0x40 and 0x60 differ by 32 but are no letters
+  };
+  for (const Case& c : cases) EXPECT_EQ(equal_ignoring_case(c.a, c.b), c.equal) << c.a << " / " << c.b;
+}
+
 TEST(TextRules, BlankRules) {
   EXPECT_EQ(RTRIM("  a b \t  "), "  a b \t");
   EXPECT_EQ(LTRIM(" \t\r\na b "), "a b ");

@@ -7,8 +7,8 @@
 
 #include "platform/drives_internal.h"
 #include "platform/fault_points.h"
+#include "platform/files_internal.h"
 #include "platform/fs.h"
-#include "platform/overlay_internal.h"
 #include "platform/volume.h"
 #include "platform/posix/errno_map.h"
 
@@ -16,15 +16,8 @@ namespace rz::platform {
 
 int rename_dir(std::string_view from, std::string_view to) {
   if (detail::fault_hit(Fault::rename)) return detail::fault_error(Fault::rename);
-  detail::HostPath src = detail::resolve(from);
-  if (src.error != 0) return src.error;
-  if (!src.exists || !detail::os_is_dir(src.host)) return kErrPathNotFound;
-  // A preview does not move the drive's folders.
-  if (detail::kept_real(src)) return kErrAccessDenied;
-  detail::HostPath dst = detail::resolve(to);
-  if (dst.error != 0) return dst.error;
-  if (dst.abs.names.empty()) return kErrAccessDenied;
-  if (dst.exists) return kErrFileExists;
+  detail::HostPath src, dst;
+  if (const int err = detail::resolve_dir_rename(from, to, src, dst); err != 0) return err;
   if (renameat2(AT_FDCWD, src.host.c_str(), AT_FDCWD, dst.host.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno == EEXIST) return kErrFileExists;
   return detail::windows_error(errno);

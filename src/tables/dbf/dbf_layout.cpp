@@ -4,20 +4,11 @@
 #include <cstring>
 #include <limits>
 
+#include "base/little_endian.h"
+
 namespace rz::tables::dbf {
 
 namespace {
-
-std::uint32_t get16(const std::uint8_t* p) { return static_cast<std::uint32_t>(p[0] | (p[1] << 8)); }
-
-void put16(std::uint8_t* p, std::uint32_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-void put32(std::uint8_t* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
 
 void put_date(std::uint8_t* p, platform::Date date) {
   p[0] = static_cast<std::uint8_t>(std::clamp(date.year - 1900, 0, 255));
@@ -163,7 +154,7 @@ bool whole_for_change(const Header& header, const std::vector<FieldInfo>& fields
   if (edges.terminator != kTerminator) return false;
   const std::uint32_t rec_length = record_length(fields);
   if (get16(header.raw.data() + 10) != rec_length) return false;
-  const std::uint32_t stated = get16(header.raw.data() + 4) | (get16(header.raw.data() + 6) << 16);
+  const std::uint32_t stated = get32(header.raw.data() + 4);
   if (count_from_length(edges.length, header.header_length, rec_length) < stated) return false;
   return edges.after_records == kEndOfFile;
 }

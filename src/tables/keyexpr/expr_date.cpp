@@ -42,16 +42,6 @@ Date date_of_day(long day) {
   return Date{static_cast<int>(y), static_cast<int>(m), static_cast<int>(d)};
 }
 
-void write_dtoc(const Value& d, std::string& out) {
-  char bytes[8];
-  write_date_bytes(d, bytes);
-  out.assign(bytes, 4);
-  out += '.';
-  out.append(bytes + 4, 2);
-  out += '.';
-  out.append(bytes + 6, 2);
-}
-
 Date date_from_dtos(std::string_view text) {
   if (text.size() < 8) return Date{};
   // A date carried as stored has no calendar date: the empty date.

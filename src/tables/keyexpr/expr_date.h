@@ -1,6 +1,7 @@
-// Dates in key expressions: day numbers for arithmetic, and the run's text
-// form "yyyy.mm.dd" (DTOC, CTOD). The form YYYYMMDD (DTOS, date fields,
-// date keys) is written once below (base/date_bytes.h).
+// Dates in key expressions: day numbers for arithmetic, and reading the
+// run's text form "yyyy.mm.dd" (CTOD; DTOC writes it with base/clock_text.h).
+// The form YYYYMMDD (DTOS, date fields, date keys) is written once below
+// (base/date_bytes.h).
 #pragma once
 
 #include <string>
@@ -15,9 +16,6 @@ long day_number(Date d);
 // The date of a day number; the empty date for day numbers before 1 Jan 1
 // or after 31 Dec 9999.
 Date date_of_day(long day);
-// "yyyy.mm.dd" from the eight bytes of a date value (base/date_bytes.h), so
-// "    .  .  " for the empty date (assigned). REQUIRES: `d.is_date()`.
-void write_dtoc(const Value& d, std::string& out);
 
 // STOD: eight digits forming a valid date; otherwise the empty date.
 Date date_from_dtos(std::string_view text);

@@ -1,28 +1,12 @@
 #include "tables/keyexpr/expr_field.h"
 
 #include "base/runtime_error.h"
+#include "base/text_rules.h"
 #include "tables/dbf/dbf_field.h"
 #include "tables/keyexpr/keyexpr.h"
 
 namespace rz::tables::keyexpr_detail {
 namespace {
-
-bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
-}
 
 // Asks about a missing alias or name; returns only when Retry was chosen.
 void ask_retry(EvalContext& cx, int number, const char* description, std::string_view subject) {
@@ -38,13 +22,13 @@ void ask_retry(EvalContext& cx, int number, const char* description, std::string
 }  // namespace
 
 FieldNode::FieldNode(std::string alias, std::string name)
-    : alias_(std::move(alias)), name_(upper(std::move(name))) {}
+    : alias_(std::move(alias)), name_(ascii_upper(name)) {}
 
 int FieldNode::find(RecordContext& area) {
   if (&area == cached_area_ && cached_index_ < area.field_count()) {
     // Stored names are upper case, so the exact test nearly always decides.
     const std::string& stored = area.field(cached_index_).desc.name;
-    if (stored == name_ || same_name(stored, name_)) return cached_index_;
+    if (stored == name_ || equal_ignoring_case(stored, name_)) return cached_index_;
   }
   const int i = area.field_index(name_);
   if (i >= 0) {

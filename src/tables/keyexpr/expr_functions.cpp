@@ -6,6 +6,7 @@
 
 #include "base/text_rules.h"
 #include "platform/clock.h"
+#include "base/clock_text.h"
 #include "base/date_bytes.h"
 #include "base/number_format.h"
 #include "tables/dbf/record_context.h"
@@ -51,20 +52,6 @@ void result_text(Call& c, std::string_view t) {
   c.out.text.assign(t.data(), t.size());
 }
 
-bool is_ltrim_space(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
-
-std::string_view rtrim(std::string_view t) {
-  std::size_t n = t.size();
-  while (n > 0 && t[n - 1] == ' ') --n;
-  return t.substr(0, n);
-}
-
-std::string_view ltrim(std::string_view t) {
-  std::size_t i = 0;
-  while (i < t.size() && is_ltrim_space(t[i])) ++i;
-  return t.substr(i);
-}
-
 // STR(n) without a width: the number's own width and decimals.
 void write_str(const Value& n, std::string& out) {
   const int width = n.width > 0 ? n.width : 10;
@@ -73,22 +60,15 @@ void write_str(const Value& n, std::string& out) {
 
 // ---- text functions ----------------------------------------------------------
 
-// Branch-free, so that the loops vectorise: keys are upper-cased by the million.
 void upper_in_place(std::string& t) {
-  for (char& ch : t) {
-    const auto c = static_cast<unsigned char>(ch);
-    ch = static_cast<char>(c - (static_cast<unsigned char>(c - 'a') < 26 ? 32 : 0));
-  }
+  for (char& ch : t) ch = ascii_upper(ch);
 }
 
 void lower_in_place(std::string& t) {
-  for (char& ch : t) {
-    const auto c = static_cast<unsigned char>(ch);
-    ch = static_cast<char>(c + (static_cast<unsigned char>(c - 'A') < 26 ? 32 : 0));
-  }
+  for (char& ch : t) ch = ascii_lower(ch);
 }
 
-void rtrim_in_place(std::string& t) { t.resize(rtrim(t).size()); }
+void rtrim_in_place(std::string& t) { t.resize(RTRIM(t).size()); }
 
 void fn_upper(Call& c) {
   result_text(c, text_arg(c, 0));
@@ -147,9 +127,9 @@ void fn_right(Call& c) {
   result_text(c, std::string_view(t).substr(t.size() - keep));
 }
 
-void fn_rtrim(Call& c) { result_text(c, rtrim(text_arg(c, 0))); }
-void fn_ltrim(Call& c) { result_text(c, ltrim(text_arg(c, 0))); }
-void fn_alltrim(Call& c) { result_text(c, ltrim(rtrim(text_arg(c, 0)))); }
+void fn_rtrim(Call& c) { result_text(c, RTRIM(text_arg(c, 0))); }
+void fn_ltrim(Call& c) { result_text(c, LTRIM(text_arg(c, 0))); }
+void fn_alltrim(Call& c) { result_text(c, ALLTRIM(text_arg(c, 0))); }
 
 // PADR, PADL, PADC: side < 0 fills on the right, > 0 on the left, 0 both.
 void pad(Call& c, int side) {
@@ -166,7 +146,7 @@ void pad(Call& c, int side) {
   switch (x.kind) {
     case Kind::text: out.assign(x.text); break;
     case Kind::number: write_str(x, out); break;
-    case Kind::date: write_dtoc(x, out); break;
+    case Kind::date: write_date_text(x, out); break;
     default: out.clear(); return;
   }
   const auto w = static_cast<std::size_t>(width);
@@ -258,7 +238,7 @@ void fn_transform(Call& c) {
   std::string value;
   switch (x.kind) {
     case Kind::text: value = x.text; break;
-    case Kind::date: write_dtoc(x, value); break;
+    case Kind::date: write_date_text(x, value); break;
     case Kind::logical: value = x.logical ? "T" : "F"; break;
     case Kind::nil: break;
     case Kind::number: {
@@ -426,7 +406,7 @@ void fn_dtos(Call& c) {
 void fn_dtoc(Call& c) {
   const Value& d = date_arg(c, 0);
   c.out.kind = Kind::text;
-  write_dtoc(d, c.out.text);
+  write_date_text(d, c.out.text);
 }
 
 void fn_ctod(Call& c) { set_date(c.out, date_from_dtoc(text_arg(c, 0))); }
@@ -442,7 +422,7 @@ void fn_empty(Call& c) {
   const Value& x = c.arg(0);
   bool empty = true;
   switch (x.kind) {
-    case Kind::text: empty = is_blank_text(x.text); break;
+    case Kind::text: empty = EMPTY(x.text); break;
     case Kind::number: empty = x.number == 0; break;
     case Kind::date: empty = x.date.empty() && x.text.empty(); break;
     case Kind::logical: empty = !x.logical; break;

@@ -26,10 +26,4 @@ void check_length(EvalContext& cx, const std::string& text, std::string_view nam
   if (text.size() > kMaxTextLength) fail(cx, kErrStringOverflow, "String overflow", name);
 }
 
-bool is_blank_text(std::string_view t) {
-  for (char c : t)
-    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
-  return true;
-}
-
 }  // namespace rz::tables::keyexpr_detail

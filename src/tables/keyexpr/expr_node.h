@@ -83,7 +83,4 @@ inline void set_date(Value& out, Date d) {
   out.text.clear();
 }
 
-// True for a text of zero length or only blanks, tabs, CRs and LFs.
-bool is_blank_text(std::string_view t);
-
 }  // namespace rz::tables::keyexpr_detail

@@ -6,6 +6,7 @@
 
 #include "base/date_bytes.h"
 #include "base/runtime_error.h"
+#include "base/text_rules.h"
 #include "tables/keyexpr/expr_date.h"
 #include "tables/keyexpr/keyexpr.h"
 
@@ -114,7 +115,7 @@ class Binary final : public Node {
   void subtract(EvalContext& cx, Value& out, const Value& r) {
     if (out.is_text() && r.is_text()) {
       // The left text's trailing blanks move to the end of the result.
-      const std::size_t kept = out.text.find_last_not_of(' ') + 1;  // npos + 1 == 0
+      const std::size_t kept = RTRIM(out.text).size();
       const std::size_t blanks = out.text.size() - kept;
       out.text.resize(kept);
       out.text += r.text;

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "base/text_rules.h"
+
 namespace rz::tables {
 namespace {
 
@@ -27,16 +29,10 @@ constexpr std::array<unsigned char, 256> make_map() {
 }
 constexpr std::array<unsigned char, 256> kMap = make_map();
 
-bool is_blank_text(std::string_view t) {
-  for (char c : t)
-    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
-  return true;
-}
-
 }  // namespace
 
 void hungkey(std::string_view text, std::string& out) {
-  if (is_blank_text(text)) {
+  if (EMPTY(text)) {
     out.clear();
     return;
   }
@@ -46,7 +42,7 @@ void hungkey(std::string_view text, std::string& out) {
 }
 
 void hungkey_in_place(std::string& text) {
-  if (is_blank_text(text)) {
+  if (EMPTY(text)) {
     text.clear();
     return;
   }

@@ -32,6 +32,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/little_endian.h"
+
 namespace rz::tables::ntx {
 
 inline constexpr std::uint32_t kBlockSize = 1024;
@@ -89,22 +91,10 @@ bool page_layout_fits(int key_length, int max_keys);
 // extension, upper case, at most 10 characters.
 std::string name_from_path(const std::string& path);
 
-inline std::uint16_t get16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-inline std::uint32_t get32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-inline void put16(std::uint8_t* p, std::uint32_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-inline void put32(std::uint8_t* p, std::uint32_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-  p[2] = static_cast<std::uint8_t>(v >> 16);
-  p[3] = static_cast<std::uint8_t>(v >> 24);
-}
+// The index code names the byte-order helpers as its own (ntx::get32).
+using rz::get16;
+using rz::get32;
+using rz::put16;
+using rz::put32;
 
 }  // namespace rz::tables::ntx

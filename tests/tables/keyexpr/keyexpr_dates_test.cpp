@@ -54,13 +54,6 @@ TEST(KeyExprDates, TextForms) {
   EXPECT_EQ(std::string(buf, 8), "09870605");
   write_date_bytes(Value::DateV(Date{}), buf);
   EXPECT_EQ(std::string(buf, 8), "        ");
-  std::string s;
-  write_dtoc(Value::DateV(Date{2024, 1, 2}), s);
-  EXPECT_EQ(s, "2024.01.02");
-  write_dtoc(Value::DateV(Date{}), s);
-  EXPECT_EQ(s, "    .  .  ");
-  write_dtoc(date_from_bytes("20241300"), s);
-  EXPECT_EQ(s, "2024.13.00");
 
   const struct {
     const char* text;
