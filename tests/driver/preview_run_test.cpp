@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -138,16 +140,45 @@ std::string key_of(const test::TempDrives& drives, std::string_view path) {
   return fs::relative(drives.host(path), drives.base()).generic_string();
 }
 
-// The preview copies' folders in the temporary folder.
-std::vector<std::string> temp_entries() {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(fs::temp_directory_path())) {
-    const std::string name = e.path().filename().string();
-    if (name.starts_with("rirezodo-proba.") || name.starts_with("RZPROBA.")) names.push_back(name);
+// The system's temporary folder, where a preview keeps its copies, pointed
+// at a folder of the test's own while it lives: previews of other tests
+// running at the same time must not be seen.
+class OwnTempFolder {
+ public:
+  OwnTempFolder() : dir_(fs::temp_directory_path() / ("rzpreviewtmp-" + std::to_string(std::random_device{}()))) {
+    fs::create_directories(dir_);
+    set(dir_.string());
   }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+  ~OwnTempFolder() {
+    set(old_);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  OwnTempFolder(const OwnTempFolder&) = delete;
+  OwnTempFolder& operator=(const OwnTempFolder&) = delete;
+
+  // What the folder holds.
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ private:
+#ifdef _WIN32
+  static constexpr const char* kVariable = "TMP";
+  static void set(const std::string& value) { _putenv_s(kVariable, value.c_str()); }
+#else
+  static constexpr const char* kVariable = "TMPDIR";
+  static void set(const std::string& value) {
+    if (value.empty()) unsetenv(kVariable);
+    else setenv(kVariable, value.c_str(), 1);
+  }
+#endif
+  fs::path dir_;
+  std::string old_ = std::getenv(kVariable) != nullptr ? std::getenv(kVariable) : "";
+};
 
 std::vector<std::string> log_lines(const std::string& log) {
   std::vector<std::string> out;
@@ -197,12 +228,12 @@ TEST(PreviewRun, ChangesNothingOnTheDrivesAndForeseesTheRealRun) {
       write_installation(drives, s.db);
     }
     const auto before = tree_of(drives);
-    const auto temp_before = temp_entries();
+    const OwnTempFolder temp;
 
     EXPECT_EQ(run_once(drives, c, true), c.exit_code)
         << drives.read_file(std::string(kStart) + "RIREZODO_PROBA.LOG");
     EXPECT_FALSE(platform::preview_on());
-    EXPECT_EQ(temp_entries(), temp_before) << "the preview's copies are left";
+    EXPECT_EQ(temp.entries(), std::vector<std::string>{}) << "the preview's copies are left";
     auto after = tree_of(drives);
     const std::string preview_log = drives.read_file(std::string(kStart) + "RIREZODO_PROBA.LOG");
     const std::string preview_report = drives.read_file(std::string(kStart) + "RIREZODO_PROBA_CIMEK.CSV");
