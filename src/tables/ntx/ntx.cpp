@@ -735,92 +735,110 @@ bool NtxIndex::add_locked(std::string_view key, std::uint32_t recno) {
   return true;
 }
 
+// Puts the item (child, recno, key) into the page at path[level], at its
+// slot; a full page first shares with a neighbour, else it splits and the
+// separator goes one level up, and a split root grows the tree by a level.
 void NtxIndex::insert_up(std::vector<PathStep>& path, std::size_t level, std::uint32_t child,
                          std::uint32_t recno, const std::uint8_t* key) {
-  const int max = header_.max_keys;
   const std::size_t is = static_cast<std::size_t>(item_size_);
   for (;;) {
     Page& page = load(path[level].page);
-    PageView v(page.bytes.data(), max, key_.length);
-    const int slot = path[level].slot;
-    if (v.count() < max) {
-      v.insert(slot, child, recno, key);
+    PageView v(page.bytes.data(), header_.max_keys, key_.length);
+    if (v.count() < header_.max_keys) {
+      v.insert(path[level].slot, child, recno, key);
       mark_dirty(page);
       return;
     }
-    // The new item among the page's items, in order.
-    std::vector<std::uint8_t> items;
-    v.gather(items);
     std::vector<std::uint8_t> item(is);
     put32(item.data(), child);
     put32(item.data() + 4, recno);
     std::memcpy(item.data() + 8, key, is - 8);
+    if (level > 0 && share_with_neighbour(path, level, item)) return;
 
-    if (level > 0) {
-      // Room in the neighbour under the same parent: share the keys.
-      Page& parent = load(path[level - 1].page);
-      PageView pv(parent.bytes.data(), max, key_.length);
-      const int ps = path[level - 1].slot;
-      const bool right_side = ps < pv.count();
-      if (right_side || ps > 0) {
-        const int sep_slot = right_side ? ps : ps - 1;
-        Page& sib = load(pv.child(right_side ? ps + 1 : ps - 1));
-        if (&sib == &page) report_corruption();
-        PageView sv(sib.bytes.data(), max, key_.length);
-        if (sv.count() + v.count() <= 2 * max - 2) {
-          Page& left = right_side ? page : sib;
-          Page& right = right_side ? sib : page;
-          PageView lv(left.bytes.data(), max, key_.length);
-          PageView rv(right.bytes.data(), max, key_.length);
-          Combined c = combine(lv, pv.item(sep_slot), rv);
-          const int at = right_side ? slot : lv.count() + 1 + slot;
-          c.bytes.insert(c.bytes.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(at) * is),
-                         item.begin(), item.end());
-          distribute(c, (c.size() - 1) / 2, lv, rv, pv.item(sep_slot));
-          mark_dirty(left);
-          mark_dirty(right);
-          mark_dirty(parent);
-          return;
-        }
-      }
-    }
-
-    // Split: the first (MaxKeys + 1) / 2 keys into a new page, the next as
-    // separator, the rest stay.
-    items.insert(items.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(slot) * is),
-                 item.begin(), item.end());
-    const int half = (max + 1) / 2;
-    Page& fresh = allocate();
-    PageView fv(fresh.bytes.data(), max, key_.length);
-    const std::uint8_t* sep = items.data() + static_cast<std::size_t>(half) * is;
-    std::vector<std::uint8_t> sep_item(sep, sep + is);
-    fv.assign(items.data(), half);  // the separator's item gives its last child
-    v.assign(items.data() + static_cast<std::size_t>(half + 1) * is, max - half);
-    mark_dirty(fresh);
-    mark_dirty(page);
-    child = fresh.ref;
-    recno = get32(sep_item.data() + 4);
-    std::vector<std::uint8_t> sep_key(sep_item.begin() + 8, sep_item.end());
+    std::vector<std::uint8_t> sep = split(page, path[level].slot, item);
     if (level == 0) {
-      // The root split: a new root over the two halves.
-      Page& root = allocate();
-      PageView rv(root.bytes.data(), max, key_.length);
-      std::vector<std::uint8_t> two(2 * is, 0);
-      put32(two.data(), child);
-      put32(two.data() + 4, recno);
-      std::memcpy(two.data() + 8, sep_key.data(), is - 8);
-      put32(two.data() + is, page.ref);
-      rv.assign(two.data(), 1);
-      header_.root = root.ref;
-      header_dirty_ = true;
-      mark_dirty(root);
+      grow_root(page, sep);
       return;
     }
     --level;
+    child = get32(sep.data());
+    recno = get32(sep.data() + 4);
     // `key` must outlive the next round.
-    split_key_ = std::move(sep_key);
+    split_key_.assign(sep.begin() + 8, sep.end());
     key = split_key_.data();
   }
+}
+
+// Room in the neighbour under the same parent: the two pages and their
+// separator share the keys with the new item evenly. False when the
+// neighbour is full too (or there is none).
+bool NtxIndex::share_with_neighbour(std::vector<PathStep>& path, std::size_t level,
+                                    const std::vector<std::uint8_t>& item) {
+  const int max = header_.max_keys;
+  const std::size_t is = static_cast<std::size_t>(item_size_);
+  Page& page = load(path[level].page);
+  PageView v(page.bytes.data(), max, key_.length);
+  Page& parent = load(path[level - 1].page);
+  PageView pv(parent.bytes.data(), max, key_.length);
+  const int ps = path[level - 1].slot;
+  const bool right_side = ps < pv.count();
+  if (!right_side && ps == 0) return false;
+  const int sep_slot = right_side ? ps : ps - 1;
+  Page& sib = load(pv.child(right_side ? ps + 1 : ps - 1));
+  if (&sib == &page) report_corruption();
+  PageView sv(sib.bytes.data(), max, key_.length);
+  if (sv.count() + v.count() > 2 * max - 2) return false;
+  Page& left = right_side ? page : sib;
+  Page& right = right_side ? sib : page;
+  PageView lv(left.bytes.data(), max, key_.length);
+  PageView rv(right.bytes.data(), max, key_.length);
+  Combined c = combine(lv, pv.item(sep_slot), rv);
+  const int at = right_side ? path[level].slot : lv.count() + 1 + path[level].slot;
+  c.bytes.insert(c.bytes.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(at) * is),
+                 item.begin(), item.end());
+  distribute(c, (c.size() - 1) / 2, lv, rv, pv.item(sep_slot));
+  mark_dirty(left);
+  mark_dirty(right);
+  mark_dirty(parent);
+  return true;
+}
+
+// Splits a full page with the new item at `slot`: the first
+// (MaxKeys + 1) / 2 keys into a new page, the next as separator, the rest
+// stay. Returns the separator's item, its child the new page.
+std::vector<std::uint8_t> NtxIndex::split(Page& page, int slot, const std::vector<std::uint8_t>& item) {
+  const int max = header_.max_keys;
+  const std::size_t is = static_cast<std::size_t>(item_size_);
+  PageView v(page.bytes.data(), max, key_.length);
+  std::vector<std::uint8_t> items;
+  v.gather(items);
+  items.insert(items.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(slot) * is),
+               item.begin(), item.end());
+  const int half = (max + 1) / 2;
+  Page& fresh = allocate();
+  PageView fv(fresh.bytes.data(), max, key_.length);
+  const std::uint8_t* sep = items.data() + static_cast<std::size_t>(half) * is;
+  std::vector<std::uint8_t> sep_item(sep, sep + is);
+  fv.assign(items.data(), half);  // the separator's item gives its last child
+  v.assign(items.data() + static_cast<std::size_t>(half + 1) * is, max - half);
+  mark_dirty(fresh);
+  mark_dirty(page);
+  put32(sep_item.data(), fresh.ref);
+  return sep_item;
+}
+
+// The root split: a new root over the two halves, the separator its only key.
+void NtxIndex::grow_root(Page& old_root, const std::vector<std::uint8_t>& sep) {
+  const std::size_t is = static_cast<std::size_t>(item_size_);
+  Page& root = allocate();
+  PageView rv(root.bytes.data(), header_.max_keys, key_.length);
+  std::vector<std::uint8_t> two(2 * is, 0);
+  std::memcpy(two.data(), sep.data(), is);
+  put32(two.data() + is, old_root.ref);
+  rv.assign(two.data(), 1);
+  header_.root = root.ref;
+  header_dirty_ = true;
+  mark_dirty(root);
 }
 
 // ---- removing keys -------------------------------------------------------------

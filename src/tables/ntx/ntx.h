@@ -227,6 +227,10 @@ class NtxIndex {
   bool remove_locked(std::string_view key, std::uint32_t recno);
   void insert_up(std::vector<PathStep>& path, std::size_t level, std::uint32_t child,
                  std::uint32_t recno, const std::uint8_t* key);
+  bool share_with_neighbour(std::vector<PathStep>& path, std::size_t level,
+                            const std::vector<std::uint8_t>& item);
+  std::vector<std::uint8_t> split(Page& page, int slot, const std::vector<std::uint8_t>& item);
+  void grow_root(Page& old_root, const std::vector<std::uint8_t>& sep);
   void fix_underflow(std::vector<PathStep>& path, std::size_t level);
   void tree_changed();
 
