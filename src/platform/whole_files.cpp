@@ -35,4 +35,25 @@ int write_file(std::string_view path, std::string_view data) {
   return r.file->close();
 }
 
+int write_file_atomic(std::string_view path, std::string_view data) {
+  // The temporary file must lie in the target's folder: a rename moves no
+  // file to another drive.
+  const std::size_t cut = path.find_last_of("\\/:");
+  std::string dir(path.substr(0, cut == std::string_view::npos ? 0 : cut + 1));
+  if (dir.empty()) {
+    const char drive = current_drive();
+    dir = std::string(1, drive) + ":\\" + current_dir(drive);
+  }
+  TempFile tmp = create_temp_file(dir);
+  if (!tmp.file) return tmp.error;
+  int err = 0;
+  if (tmp.file->write_at(0, data.data(), data.size()) != data.size()) err = tmp.file->last_error();
+  if (err == 0) err = tmp.file->sync();
+  if (const int c = tmp.file->close(); err == 0) err = c;
+  tmp.file.reset();
+  if (err == 0) err = replace_file(tmp.path, path);
+  if (err != 0) erase_file(tmp.path);
+  return err;
+}
+
 }  // namespace rz::platform
