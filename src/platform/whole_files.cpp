@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files_internal.h"
 #include "platform/fs.h"
 
 namespace rz::platform {
@@ -36,6 +37,18 @@ int write_file(std::string_view path, std::string_view data) {
 }
 
 int write_file_atomic(std::string_view path, std::string_view data) {
+  return detail::write_file_atomic_with(
+      path,
+      [data](File& f) {
+        return f.write_at(0, data.data(), data.size()) == data.size() ? 0 : f.last_error();
+      },
+      [](std::string_view) { return 0; });
+}
+
+namespace detail {
+
+int write_file_atomic_with(std::string_view path, const std::function<int(File&)>& fill,
+                           const std::function<int(std::string_view)>& finish) {
   // The temporary file must lie in the target's folder: a rename moves no
   // file to another drive.
   const std::size_t cut = path.find_last_of("\\/:");
@@ -46,14 +59,16 @@ int write_file_atomic(std::string_view path, std::string_view data) {
   }
   TempFile tmp = create_temp_file(dir);
   if (!tmp.file) return tmp.error;
-  int err = 0;
-  if (tmp.file->write_at(0, data.data(), data.size()) != data.size()) err = tmp.file->last_error();
-  if (err == 0) err = tmp.file->sync();
+  // Flushed by the replacement itself, before the name moves.
+  int err = fill(*tmp.file);
   if (const int c = tmp.file->close(); err == 0) err = c;
   tmp.file.reset();
+  if (err == 0) err = finish(tmp.path);
   if (err == 0) err = replace_file(tmp.path, path);
   if (err != 0) erase_file(tmp.path);
   return err;
 }
+
+}  // namespace detail
 
 }  // namespace rz::platform

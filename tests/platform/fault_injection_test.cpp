@@ -87,12 +87,12 @@ TEST_F(FaultInjection, AFailedCopyLeavesTheTargetWholeAndNoDebris) {
 }
 
 TEST_F(FaultInjection, AFailedAtomicWriteLeavesTheTargetWholeAndNoDebris) {
-  // The open of the temporary file, its write, its flush, the replacement's
-  // flush and its rename.
+  // The open of the temporary file, its write, its flush before the rename
+  // and the rename.
   const struct {
     Fault kind;
     int nth;
-  } cases[] = {{Fault::open, 1}, {Fault::write, 1}, {Fault::flush, 1}, {Fault::flush, 2}, {Fault::rename, 1}};
+  } cases[] = {{Fault::open, 1}, {Fault::write, 1}, {Fault::flush, 1}, {Fault::rename, 1}};
   for (const auto& c : cases) {
     clear_faults();
     inject_fault(c.kind, c.nth);
