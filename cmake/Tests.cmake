@@ -1,7 +1,8 @@
 # Every tests/<subsystem>/<name>_test.cpp is one test program and one group of
 # CTest entries. Files ending in _posix_test.cpp are built only for Linux,
 # files ending in _win32_test.cpp only for Windows. tests/support/*.cpp is
-# shared test code (fixtures, table builders) linked into every test program;
+# shared test code (fixtures, table builders), each file a small library
+# linked into the programs that include its header (cmake/LinkByIncludes.cmake);
 # tests/helpers/*.cpp become small helper programs the tests start as child
 # processes (for example to hold a file or a lock from another process).
 
@@ -17,19 +18,30 @@ else()
 endif()
 include(GoogleTest)
 
+# What every test program and support library shares: the tests' include
+# folder and where the sources and the build lie.
+add_library(rz_test_common INTERFACE)
+target_include_directories(rz_test_common INTERFACE ${PROJECT_SOURCE_DIR}/tests)
+target_compile_definitions(rz_test_common INTERFACE
+  RZ_SOURCE_DIR="${PROJECT_SOURCE_DIR}" RZ_BINARY_DIR="${CMAKE_BINARY_DIR}")
+
+# One small library per support source, linking what it includes.
 file(GLOB RZ_TEST_SUPPORT CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/support/*.cpp)
 list(FILTER RZ_TEST_SUPPORT EXCLUDE REGEX "/scripted_error_prompt\\.cpp$")
-add_library(rztestsupport STATIC ${RZ_TEST_SUPPORT} ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
-target_link_libraries(rztestsupport PUBLIC rz_driver rz_test_doubles ${RZ_GTEST_LIBS})
-target_include_directories(rztestsupport PUBLIC ${PROJECT_SOURCE_DIR}/tests)
-target_compile_definitions(rztestsupport PUBLIC
-  RZ_SOURCE_DIR="${PROJECT_SOURCE_DIR}" RZ_BINARY_DIR="${CMAKE_BINARY_DIR}")
+foreach(src ${RZ_TEST_SUPPORT})
+  get_filename_component(stem ${src} NAME_WE)
+  add_library(rz_test_${stem} STATIC ${src})
+  target_compile_options(rz_test_${stem} PRIVATE ${RZ_WARNINGS})
+  target_link_libraries(rz_test_${stem} PUBLIC rz_test_common)
+  rz_link_by_includes(rz_test_${stem} PUBLIC ${src} ${PROJECT_SOURCE_DIR}/tests/support/${stem}.h)
+endforeach()
 
 file(GLOB RZ_TEST_HELPERS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/helpers/*.cpp)
 foreach(src ${RZ_TEST_HELPERS})
   get_filename_component(name ${src} NAME_WE)
   add_executable(${name} ${src})
-  target_link_libraries(${name} PRIVATE rz_driver rz_test_doubles)
+  target_link_libraries(${name} PRIVATE rz_test_common)
+  rz_link_by_includes(${name} PRIVATE ${src})
 endforeach()
 
 file(GLOB_RECURSE RZ_TEST_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*_test.cpp)
@@ -42,7 +54,8 @@ foreach(src ${RZ_TEST_FILES})
     continue()
   endif()
   add_executable(${name} ${src})
-  target_link_libraries(${name} PRIVATE rztestsupport)
+  target_link_libraries(${name} PRIVATE rz_test_common ${RZ_GTEST_LIBS})
+  rz_link_by_includes(${name} PRIVATE ${src})
   target_compile_options(${name} PRIVATE ${RZ_WARNINGS})
   if(RZ_TEST_HELPERS)
     foreach(h ${RZ_TEST_HELPERS})

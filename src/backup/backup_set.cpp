@@ -40,14 +40,7 @@ std::vector<std::string> matching_files(std::string_view folder, const std::vect
 }
 
 int write_manifest(std::string_view backup_dir, const Manifest& m) {
-  const std::string staged = join_path(backup_dir, "MANIFEST.TMP");
-  if (const int err = platform::write_file(staged, format_manifest(m)); err != 0) {
-    platform::erase_file(staged);
-    return err;
-  }
-  const int err = platform::replace_file(staged, join_path(backup_dir, kManifestName));
-  if (err != 0) platform::erase_file(staged);
-  return err;
+  return platform::write_file_atomic(join_path(backup_dir, kManifestName), format_manifest(m));
 }
 
 BackupSet::Folder* BackupSet::find(std::string_view folder) {

@@ -72,65 +72,63 @@ void group_value(run::Run& run, const tables::KeyExpr& key, int area, Value& out
   key.evaluate(*run.db.context(), run.errors, out);
 }
 
-}  // namespace
-
-bool refresh_definition_table(run::Run& run, const RefreshEntry& entry) {
+// Opens the application's table alone, with its index as the controlling
+// one, and compiles the group key from the index key. Null, reported on
+// the progress line, when the table, its index or the key does not do.
+std::unique_ptr<tables::KeyExpr> open_application_table(run::Run& run, const std::string& app_file,
+                                                        OpenAreas& areas) {
   tables::Workspace& db = run.db;
-  const std::string app_file(entry.file);
-  const std::string source_path = join_path(run.state.CTELEPDIR, std::string(entry.source) + ".DBF");
-  OpenAreas areas{db};
-
-  // The application's table alone, with its index as the controlling one.
   db.DBSELECTAREA(0);
   if (!db.DBUSEAREA(false, app_file, kAppAlias, /*shared=*/false, /*read_only=*/false)) {
     report_not_opened(run, "kizárólagosan"_cp852, app_file + ".DBF", current_location());
-    return false;
+    return nullptr;
   }
   areas.app = db.SELECT();
   db.ORDLISTADD(app_file);
   const std::string index_key = db.INDEXKEY();
   if (index_key.empty()) {
     report_not_opened(run, "", app_file + ".NTX", current_location());
-    areas.close_all();
-    return false;
+    return nullptr;
   }
   const std::string group_text = group_key_text(index_key);
-  const std::unique_ptr<tables::KeyExpr> group_key = tables::KeyExpr::compile(group_text);
+  std::unique_ptr<tables::KeyExpr> group_key = tables::KeyExpr::compile(group_text);
   if (!group_key) {
     run.FTCMOZI("Nem értelmezhető "_cp852 + article(app_file) + " " + app_file +
                 ".NTX kulcsa: '" + group_text + "' !!?? " + current_location());
-    areas.close_all();
-    return false;
   }
+  return group_key;
+}
 
-  // The start directory's table, read only by us; others may read it too.
+// Opens the start directory's table, read only by us; others may read it
+// too. False, reported on the progress line, when it cannot be opened.
+bool open_source_table(run::Run& run, const RefreshEntry& entry, const std::string& source_path,
+                       OpenAreas& areas) {
+  tables::Workspace& db = run.db;
   db.DBSELECTAREA(0);
   if (!db.DBUSEAREA(false, source_path, kSourceAlias, /*shared=*/true, /*read_only=*/false)) {
     report_not_opened(run, "olvasásra"_cp852, std::string(entry.source) + ".DBF",
                       run.state.CTELEPDIR);
-    areas.close_all();
     return false;
   }
   areas.source = db.SELECT();
-  db.DBGOTOP();
-  if (db.EOF_()) {
-    // Nothing to install: the blank group value of the end position would
-    // match (and delete) the application's blank-keyed records.
-    areas.close_all();
-    return true;
-  }
+  return true;
+}
 
-  // Every run of equal group values in the source replaces that group.
+// Marks deleted, for every run of equal group values in the source, the
+// application's records of that group. REQUIRES: the source is not empty
+// and stands on its first record.
+void delete_replaced_groups(run::Run& run, const tables::KeyExpr& group_key, const OpenAreas& areas) {
+  tables::Workspace& db = run.db;
   Value group;
   Value value;
   for (;;) {
-    group_value(run, *group_key, areas.source, group);
+    group_value(run, group_key, areas.source, group);
 
     db.DBSELECTAREA(areas.app);
     if (db.DBSEEK(group)) {
       for (;;) {
         if (db.EOF_()) break;
-        group_value(run, *group_key, areas.app, value);
+        group_value(run, group_key, areas.app, value);
         if (!group_value_equals(value, group)) break;
         db.DBDELETE();
         db.DBSKIP(1);
@@ -140,18 +138,46 @@ bool refresh_definition_table(run::Run& run, const RefreshEntry& entry) {
     db.DBSELECTAREA(areas.source);
     for (;;) {
       if (db.EOF_()) break;
-      group_value(run, *group_key, areas.source, value);
+      group_value(run, group_key, areas.source, value);
       if (!group_value_equals(value, group)) break;
       db.DBSKIP(1);
     }
     if (db.EOF_()) break;
   }
-  areas.close_source();
+}
 
+// Removes the deleted records for good, rebuilds the index and appends the
+// source's records.
+void install_source(run::Run& run, const std::string& source_path, const OpenAreas& areas) {
+  tables::Workspace& db = run.db;
   db.DBSELECTAREA(areas.app);
   db.DBPACK();
   db.ORDLISTREBUILD();
   db.DBAPP(source_path);
+}
+
+}  // namespace
+
+bool refresh_definition_table(run::Run& run, const RefreshEntry& entry) {
+  const std::string app_file(entry.file);
+  const std::string source_path = join_path(run.state.CTELEPDIR, std::string(entry.source) + ".DBF");
+  OpenAreas areas{run.db};
+
+  const std::unique_ptr<tables::KeyExpr> group_key = open_application_table(run, app_file, areas);
+  if (!group_key || !open_source_table(run, entry, source_path, areas)) {
+    areas.close_all();
+    return false;
+  }
+  run.db.DBGOTOP();
+  if (run.db.EOF_()) {
+    // Nothing to install: the blank group value of the end position would
+    // match (and delete) the application's blank-keyed records.
+    areas.close_all();
+    return true;
+  }
+  delete_replaced_groups(run, *group_key, areas);
+  areas.close_source();
+  install_source(run, source_path, areas);
   areas.close_all();
   return true;
 }

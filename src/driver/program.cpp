@@ -43,7 +43,7 @@ void copy_log(run::Run& run, const std::string& source, const std::string& targe
     RuntimeError failure;
     if (!platform::read_file(source, data, &error)) {
       failure = {"BASE", 2011, "Open error", source, error, true, true};
-    } else if ((error = platform::write_file(target, data)) != 0) {
+    } else if ((error = platform::write_file_atomic(target, data)) != 0) {
       failure = {"BASE", 2012, "Create error", target, error, true, true};
     } else {
       return;
@@ -58,12 +58,8 @@ void copy_log(run::Run& run, const std::string& source, const std::string& targe
 void write_review_report(run::Run& run) {
   run::RunSummary& sum = run.summary;
   sum.report_path = report_path(run);
-  const std::string staged = sum.report_path + ".TMP";
   const std::string csv = conversion::review_report_csv(sum.review_rows, &sum.report_replaced_bytes);
-  if (platform::write_file(staged, csv) != 0 || platform::replace_file(staged, sum.report_path) != 0) {
-    platform::erase_file(staged);
-    sum.report_failed = true;
-  }
+  if (platform::write_file_atomic(sum.report_path, csv) != 0) sum.report_failed = true;
 }
 
 }  // namespace

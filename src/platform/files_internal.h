@@ -3,6 +3,7 @@
 // system's own call.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -40,5 +41,14 @@ bool resolve_listing(std::string_view pattern, HostPath& dir, std::string_view& 
 
 // A name for a temporary file: 8.3 form, hard to guess, different per call.
 std::string temp_file_name();
+
+// The atomic write (write_file_atomic) with its contents given otherwise:
+// `fill` writes them into the open temporary file (a copy streams them);
+// `finish`, given the temporary file's path once it is closed, sets what the
+// contents do not carry (a copy's time stamp). Each returns 0 or the error
+// number; on any failure the temporary file is erased and the target is
+// untouched.
+int write_file_atomic_with(std::string_view path, const std::function<int(File&)>& fill,
+                           const std::function<int(std::string_view)>& finish);
 
 }  // namespace rz::platform::detail

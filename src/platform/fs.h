@@ -80,6 +80,11 @@ std::vector<DirEntry> list_dir(std::string_view pattern, bool include_dirs);
 bool read_file(std::string_view path, std::string& out, int* error = nullptr);
 // Creates or truncates a file and writes `data`. Returns 0 or the error number.
 int write_file(std::string_view path, std::string_view data);
+// Replaces a file's whole contents by `data` in one step: written to a
+// temporary file beside it, flushed, then renamed over it, so that the file
+// is at every moment either the old one or the whole new one (made when it
+// does not exist). Returns 0 or the error number; no temporary file stays.
+int write_file_atomic(std::string_view path, std::string_view data);
 // Returns 0 or the error number.
 int erase_file(std::string_view path);
 int rename_file(std::string_view from, std::string_view to);

@@ -73,16 +73,22 @@ void make_parents(const std::string& mirror) {
   }
 }
 
-bool stays_real(const detail::AbsPath& abs) { return state().real_files.count(key_of(abs)) != 0; }
+bool named_real(const detail::AbsPath& abs) { return state().real_files.count(key_of(abs)) != 0; }
 
 }  // namespace
 
 namespace detail {
 
+bool stays_real(std::string_view path) {
+  if (!state().on) return false;
+  const HostPath hp = resolve(path);
+  return hp.error == 0 && named_real(hp.abs);
+}
+
 HostPath overlay_view(HostPath real) {
   OverlayState& s = state();
   if (!s.on || real.abs.drive == 0 || (real.error != 0 && real.error != kErrPathNotFound)) return real;
-  if (stays_real(real.abs)) return real;
+  if (named_real(real.abs)) return real;
   const bool real_ok = real.error == 0;
   // A copy, or a folder made in the preview, comes first; a folder that is
   // on the drive as well stays the real one (its lock, its free space).
@@ -120,7 +126,7 @@ HostPath overlay_view(HostPath real) {
 
 bool kept_real(const HostPath& hp) {
   const OverlayState& s = state();
-  return s.on && hp.error == 0 && hp.abs.drive != 0 && !is_private(hp.host) && !stays_real(hp.abs);
+  return s.on && hp.error == 0 && hp.abs.drive != 0 && !is_private(hp.host) && !named_real(hp.abs);
 }
 
 int set_aside(HostPath& hp, Aside how) {
@@ -141,7 +147,7 @@ int set_aside(HostPath& hp, Aside how) {
 
 void note_gone(const AbsPath& abs) {
   OverlayState& s = state();
-  if (!s.on || abs.drive == 0 || stays_real(abs)) return;
+  if (!s.on || abs.drive == 0 || named_real(abs)) return;
   std::string root, host;
   bool exists = false;
   if (drive_root(abs.drive, root) && os_walk(root, abs.names, host, exists) == 0 && exists) {

@@ -23,6 +23,10 @@ HostPath overlay_view(HostPath real);
 // the caller sets it aside before changing it, or leaves it alone.
 bool kept_real(const HostPath& hp);
 
+// True in a preview for a file named to stay real (the preview's own log
+// and report): changes to it land on the drive.
+bool stays_real(std::string_view path);
+
 enum class Aside {
   contents,   // the file is copied with its contents and time stamp
   name_only,  // only its place is made: the file is about to be replaced

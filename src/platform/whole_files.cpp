@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files_internal.h"
 #include "platform/fs.h"
+#include "platform/overlay_internal.h"
 
 namespace rz::platform {
 
@@ -34,5 +36,51 @@ int write_file(std::string_view path, std::string_view data) {
   if (r.file->write_at(0, data.data(), data.size()) != data.size()) return r.file->last_error();
   return r.file->close();
 }
+
+int write_file_atomic(std::string_view path, std::string_view data) {
+  return detail::write_file_atomic_with(
+      path,
+      [data](File& f) {
+        return f.write_at(0, data.data(), data.size()) == data.size() ? 0 : f.last_error();
+      },
+      [](std::string_view) { return 0; });
+}
+
+namespace detail {
+
+int write_file_atomic_with(std::string_view path, const std::function<int(File&)>& fill,
+                           const std::function<int(std::string_view)>& finish) {
+  // The temporary file must lie in the target's folder: a rename moves no
+  // file to another drive.
+  const std::size_t cut = path.find_last_of("\\/:");
+  std::string dir(path.substr(0, cut == std::string_view::npos ? 0 : cut + 1));
+  if (dir.empty()) {
+    const char drive = current_drive();
+    dir = std::string(1, drive) + ":\\" + current_dir(drive);
+  }
+  TempFile tmp;
+  if (stays_real(path)) {
+    // A preview's own file is staged under its name with ".TMP", which the
+    // preview keeps real with it: a private temporary file could not be
+    // renamed onto the drive.
+    tmp.path = std::string(path) + ".TMP";
+    OpenResult r = create_file(tmp.path, Share::exclusive);
+    tmp.file = std::move(r.file);
+    tmp.error = r.error;
+  } else {
+    tmp = create_temp_file(dir);
+  }
+  if (!tmp.file) return tmp.error;
+  // Flushed by the replacement itself, before the name moves.
+  int err = fill(*tmp.file);
+  if (const int c = tmp.file->close(); err == 0) err = c;
+  tmp.file.reset();
+  if (err == 0) err = finish(tmp.path);
+  if (err == 0) err = replace_file(tmp.path, path);
+  if (err != 0) erase_file(tmp.path);
+  return err;
+}
+
+}  // namespace detail
 
 }  // namespace rz::platform

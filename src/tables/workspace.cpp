@@ -247,6 +247,50 @@ std::string Workspace::FIELDNAME(int pos) const {
 
 // ---- creating -----------------------------------------------------------------
 
+namespace {
+
+// A field of a new table as the file stores it: name cut to its length and
+// upper-cased, the type's own length for dates and logicals. False when
+// the type or its size cannot be stored.
+bool stored_field(const FieldDesc& in, FieldDesc& f) {
+  f.name = ascii_upper(ALLTRIM(in.name)).substr(0, dbf::kMaxNameLength);
+  const int length = std::max(0, in.length);
+  const int decimals = std::max(0, in.decimals);
+  switch (ascii_upper(std::string_view(&in.type, 1))[0]) {
+    case 'C':
+      f.type = 'C';
+      f.length = length;
+      return length <= dbf::kMaxCharLength;
+    case 'N': case 'F':
+      f.type = 'N';
+      f.length = length;
+      f.decimals = decimals;
+      return length <= dbf::kMaxNumericLength && decimals <= dbf::kMaxNumericLength;
+    case 'D':
+      f.type = 'D';
+      f.length = 8;
+      return true;
+    case 'L':
+      f.type = 'L';
+      f.length = 1;
+      return true;
+    default:
+      // Memo and binary types would need a companion file this system
+      // never writes.
+      return false;
+  }
+}
+
+// A table with a memo file is never replaced: the memo file would be left
+// behind, belonging to nothing.
+bool has_memo_file(const std::string& path) {
+  platform::OpenResult old = platform::open_file(path, platform::Share::shared, platform::Access::read_only);
+  std::uint8_t version = 0;
+  return old.file && old.file->read_at(0, &version, 1) == 1 && dbf::version_has_memo(version);
+}
+
+}  // namespace
+
 bool Workspace::DBCREATE(std::string_view file, const std::vector<FieldDesc>& structure,
                          const Replacing* replacing) {
   if (structure.size() > static_cast<std::size_t>(dbf::kMaxFields)) {
@@ -256,37 +300,9 @@ bool Workspace::DBCREATE(std::string_view file, const std::vector<FieldDesc>& st
   std::vector<FieldDesc> fields;
   for (const FieldDesc& in : structure) {
     FieldDesc f;
-    f.name = ascii_upper(ALLTRIM(in.name)).substr(0, dbf::kMaxNameLength);
+    const bool storable = stored_field(in, f);
     if (f.name.empty()) return false;
-    const int length = std::max(0, in.length);
-    const int decimals = std::max(0, in.decimals);
-    switch (ascii_upper(std::string_view(&in.type, 1))[0]) {
-      case 'C':
-        f.type = 'C';
-        f.length = length;
-        if (length > dbf::kMaxCharLength) f.type = '?';
-        break;
-      case 'N': case 'F':
-        f.type = 'N';
-        f.length = length;
-        f.decimals = decimals;
-        if (length > dbf::kMaxNumericLength || decimals > dbf::kMaxNumericLength) f.type = '?';
-        break;
-      case 'D':
-        f.type = 'D';
-        f.length = 8;
-        break;
-      case 'L':
-        f.type = 'L';
-        f.length = 1;
-        break;
-      default:
-        // Memo and binary types would need a companion file this system
-        // never writes.
-        f.type = '?';
-        break;
-    }
-    if (f.type == '?') {
+    if (!storable) {
       errors_.ask(error("DBCMD", 1014, "Argument error", {}, 0, false, false));
       throw ProgramExit{1};
     }
@@ -301,38 +317,12 @@ bool Workspace::DBCREATE(std::string_view file, const std::vector<FieldDesc>& st
     errors_.ask(error("DBFNTX", 1004, "Create error", display, 0, false, true));
     return false;
   }
-  std::string dir = path.substr(0, last_separator(path));
-  if (dir.empty()) {
-    const char drive = platform::current_drive();
-    dir = std::string(1, drive) + ":\\" + platform::current_dir(drive);
-  }
   for (;;) {
-    int err = 0;
-    // A table with a memo file is never replaced: the memo file would be
-    // left behind, belonging to nothing.
-    if (platform::OpenResult old = platform::open_file(path, platform::Share::shared,
-                                                       platform::Access::read_only);
-        old.file) {
-      std::uint8_t version = 0;
-      if (old.file->read_at(0, &version, 1) == 1 && dbf::version_has_memo(version))
-        err = platform::kErrAccessDenied;
-    }
-    if (err == 0) {
-      // Written beside the target and put in its place in one step, so the
-      // old table stays whole until the new one is complete.
-      platform::TempFile tmp = platform::create_temp_file(dir);
-      if (!tmp.file) {
-        err = tmp.error;
-      } else {
-        const std::string bytes =
-            dbf::new_table(fields, platform::now().date, replacing ? &replacing->header : nullptr);
-        if (tmp.file->write_at(0, bytes.data(), bytes.size()) != bytes.size()) err = tmp.file->last_error();
-        if (err == 0) err = tmp.file->sync();
-        if (int c = tmp.file->close(); err == 0) err = c;
-        tmp.file.reset();
-        if (err == 0) err = platform::replace_file(tmp.path, path);
-        if (err != 0) platform::erase_file(tmp.path);
-      }
+    int err = platform::kErrAccessDenied;
+    if (!has_memo_file(path)) {
+      // The old table stays whole until the new one is complete.
+      err = platform::write_file_atomic(
+          path, dbf::new_table(fields, platform::now().date, replacing ? &replacing->header : nullptr));
     }
     if (err == 0) return true;
     if (errors_.ask(error("DBFNTX", 1004, "Create error", display, err, true, true)) != Choice::retry)

@@ -86,6 +86,27 @@ TEST_F(FaultInjection, AFailedCopyLeavesTheTargetWholeAndNoDebris) {
   EXPECT_EQ(entries, 2u);
 }
 
+TEST_F(FaultInjection, AFailedAtomicWriteLeavesTheTargetWholeAndNoDebris) {
+  // The open of the temporary file, its write, its flush before the rename
+  // and the rename.
+  const struct {
+    Fault kind;
+    int nth;
+  } cases[] = {{Fault::open, 1}, {Fault::write, 1}, {Fault::flush, 1}, {Fault::rename, 1}};
+  for (const auto& c : cases) {
+    clear_faults();
+    inject_fault(c.kind, c.nth);
+    EXPECT_NE(write_file_atomic("C:\\T.DBF", "replaced"), 0) << static_cast<int>(c.kind) << " " << c.nth;
+    EXPECT_EQ(drives_.read_file("C:\\T.DBF"), "0123456789");
+  }
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(drives_.root('C'))) ++entries;
+  EXPECT_EQ(entries, 2u);
+  clear_faults();
+  EXPECT_EQ(write_file_atomic("C:\\T.DBF", "replaced"), 0);
+  EXPECT_EQ(drives_.read_file("C:\\T.DBF"), "replaced");
+}
+
 TEST_F(FaultInjection, CountsTellEveryPointAndZeroDisarms) {
   clear_faults();
   ASSERT_EQ(write_file("C:\\W.TXT", "abc"), 0);
@@ -181,6 +202,28 @@ TEST_F(FaultInjection, ACrashUndoesAClosedFileAndFollowsItsRename) {
   }));
   clear_faults();
   EXPECT_EQ(drives_.read_file("C:\\T.DBF"), "fresh");
+}
+
+TEST_F(FaultInjection, ACrashDuringAnAtomicWriteLeavesTheOldOrTheWholeNewFile) {
+  bool reached_new = false;
+  for (int n = 1;; ++n) {
+    drives_.write_file("C:\\T.DBF", "0123456789");
+    const bool crashed_here = crash_at(n, [] { write_file_atomic("C:\\T.DBF", "replaced"); });
+    clear_faults();
+    const std::string after = drives_.read_file("C:\\T.DBF");
+    EXPECT_TRUE(after == "0123456789" || after == "replaced") << n << ": " << after;
+    reached_new = reached_new || after == "replaced";
+    // What a crash leaves beside the target is a temporary file the next
+    // run erases.
+    erase_leftover_temp_files("C:\\");
+    EXPECT_TRUE(file_exists("C:\\NEW.DBF"));
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(drives_.root('C'))) ++entries;
+    EXPECT_EQ(entries, 2u) << n;
+    if (!crashed_here) break;
+    ASSERT_LT(n, 20) << "no end of crash points";
+  }
+  EXPECT_TRUE(reached_new);
 }
 
 TEST_F(FaultInjection, LeftoverTemporaryFilesAreErasedAndNothingElse) {

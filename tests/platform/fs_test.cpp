@@ -203,6 +203,20 @@ TEST(WholeFiles, RenameNeverReplacesButCopyAndReplaceDo) {
   ASSERT_EQ(replace_file("NEW.TMP", "FRESH.TXT"), 0);
   EXPECT_EQ(drives.read_file("C:\\W\\FRESH.TXT"), "x");
 
+  // The atomic write: the whole new contents under the old name, made where
+  // missing, a name without a folder in the current directory, nothing left
+  // beside it.
+  ASSERT_EQ(write_file_atomic("b.txt", "atomic"), 0);
+  EXPECT_EQ(drives.read_file("C:\\W\\B.TXT"), "atomic");
+  ASSERT_EQ(write_file_atomic("C:NEWER.TXT", ""), 0);
+  EXPECT_TRUE(drives.exists("C:\\W\\NEWER.TXT"));
+  EXPECT_EQ(drives.read_file("C:\\W\\NEWER.TXT"), "");
+  ASSERT_EQ(write_file_atomic("C:\\W\\NEWER.TXT", "second"), 0);
+  EXPECT_EQ(drives.read_file("C:\\W\\NEWER.TXT"), "second");
+  EXPECT_EQ(write_file_atomic("C:\\NODIR\\X.TXT", "x"), kErrPathNotFound);
+  EXPECT_EQ(stored_names(drives.host("C:\\W")), (std::vector<std::string>{"B.TXT", "FRESH.TXT", "NEWER.TXT", "c.txt"}));
+  EXPECT_EQ(erase_file("NEWER.TXT"), 0);
+
   EXPECT_EQ(erase_file("FRESH.TXT"), 0);
   EXPECT_EQ(erase_file("FRESH.TXT"), kErrFileNotFound);
   EXPECT_EQ(erase_file("C:\\W"), kErrAccessDenied);  // a directory

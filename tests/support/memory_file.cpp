@@ -6,8 +6,9 @@ namespace rz::test {
 
 std::size_t MemoryFile::read_at(std::uint64_t offset, void* buf, std::size_t n) {
   if (offset >= bytes_->size()) return 0;
-  const std::size_t got = std::min<std::size_t>(n, bytes_->size() - offset);
-  std::memcpy(buf, bytes_->data() + offset, got);
+  const auto at = static_cast<std::size_t>(offset);  // below the size: fits
+  const std::size_t got = std::min<std::size_t>(n, bytes_->size() - at);
+  std::memcpy(buf, bytes_->data() + at, got);
   return got;
 }
 
@@ -17,13 +18,15 @@ std::size_t MemoryFile::write_at(std::uint64_t offset, const void* buf, std::siz
     return 0;
   }
   if (writes_before_failure > 0) --writes_before_failure;
-  if (bytes_->size() < offset + n) bytes_->resize(offset + n, '\0');
-  std::memcpy(bytes_->data() + offset, buf, n);
+  // Tests keep their files small: every offset fits in memory.
+  const auto at = static_cast<std::size_t>(offset);
+  if (bytes_->size() < at + n) bytes_->resize(at + n, '\0');
+  std::memcpy(bytes_->data() + at, buf, n);
   return n;
 }
 
 int MemoryFile::truncate(std::uint64_t length) {
-  bytes_->resize(length, '\0');
+  bytes_->resize(static_cast<std::size_t>(length), '\0');
   return 0;
 }
 

@@ -129,42 +129,34 @@ int copy_file(std::string_view from, std::string_view to) {
   if (dst.exists && dst.host == src.host) return kErrSharingViolation;
   if (err = detail::set_aside(dst, detail::Aside::name_only); err != 0) return err;
 
-  // The copy is written beside the target and renamed over it, so the
-  // target is always either the old file or the whole new one.
-  std::string dir = parent_of(dst.host);
-  if (detail::fault_hit(Fault::open)) return detail::fault_error(Fault::open);
-  std::string tmpl = dir + "/.rzcopy.XXXXXX";
-  Fd f{mkostemp(tmpl.data(), O_CLOEXEC)};
-  if (f.fd < 0) return detail::windows_error(errno);
-  auto discard = [&tmpl](int e) {
-    unlink(tmpl.c_str());
-    return e;
-  };
-  // Streamed in blocks: a table of any size is copied in bounded memory.
-  std::unique_ptr<char[]> buf(new char[kCopyBlock]);
-  for (;;) {
-    ssize_t r = ::read(in.fd, buf.get(), kCopyBlock);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return discard(detail::windows_error(errno));
-    if (r == 0) break;
-    err = detail::write_all(f.fd, buf.get(), static_cast<std::size_t>(r));
-    if (err != 0) return discard(err);
-  }
   struct stat st {};
-  if (fstat(in.fd, &st) == 0) {
-    fchmod(f.fd, st.st_mode & 07777);
-    struct timespec times[2] = {st.st_atim, st.st_mtim};  // a copy keeps the last-write time
-    futimens(f.fd, times);
-  }
-  if (detail::crash_point() || detail::fault_hit(Fault::flush))
-    return discard(detail::fault_error(Fault::flush));
-  if (fsync(f.fd) != 0) return discard(detail::windows_error(errno));
-  if (detail::crash_point() || detail::fault_hit(Fault::rename))
-    return discard(detail::fault_error(Fault::rename));
-  if (::rename(tmpl.c_str(), dst.host.c_str()) != 0) return discard(detail::windows_error(errno));
-  detail::crash_renamed(tmpl, dst.host);
-  detail::sync_parent_dir(dst.host);
-  return 0;
+  const bool stat_ok = fstat(in.fd, &st) == 0;
+  // Written beside the target and renamed over it (the target is always
+  // either the old file or the whole new one), streamed in blocks: a table
+  // of any size is copied in bounded memory.
+  return detail::write_file_atomic_with(
+      to,
+      [&in](File& out) {
+        std::unique_ptr<char[]> buf(new char[kCopyBlock]);
+        for (std::uint64_t at = 0;;) {
+          const ssize_t r = ::read(in.fd, buf.get(), kCopyBlock);
+          if (r < 0 && errno == EINTR) continue;
+          if (r < 0) return detail::windows_error(errno);
+          if (r == 0) return 0;
+          const auto n = static_cast<std::size_t>(r);
+          if (out.write_at(at, buf.get(), n) != n) return out.last_error();
+          at += n;
+        }
+      },
+      [&](std::string_view temp) {
+        if (!stat_ok) return 0;
+        const detail::HostPath hp = detail::resolve(temp);
+        if (hp.error != 0) return hp.error;
+        chmod(hp.host.c_str(), st.st_mode & 07777);
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};  // a copy keeps the last-write time
+        utimensat(AT_FDCWD, hp.host.c_str(), times, 0);
+        return 0;
+      });
 }
 
 bool file_exists(std::string_view path) {

@@ -22,11 +22,6 @@ struct Handle {
   }
 };
 
-std::string parent_of(const std::string& host) {
-  std::size_t slash = host.find_last_of('\\');
-  return slash == std::string::npos ? std::string(".") : host.substr(0, slash);
-}
-
 }  // namespace
 
 int erase_file(std::string_view path) {
@@ -101,50 +96,30 @@ int copy_file(std::string_view from, std::string_view to) {
   }
   if (err = detail::set_aside(dst, detail::Aside::name_only); err != 0) return err;
 
-  // The copy is written beside the target and moved over it, so the target
-  // is always either the old file or the whole new one.
-  if (detail::fault_hit(Fault::open)) return detail::fault_error(Fault::open);
-  std::string tmp;
-  Handle f;
-  for (int attempt = 0; attempt < 100 && f.h == INVALID_HANDLE_VALUE; ++attempt) {
-    tmp = parent_of(dst.host) + "\\~rzcopy" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(attempt) +
-          ".tmp";
-    f.h = CreateFileW(detail::wide(tmp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f.h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return detail::last_error();
-  }
-  if (f.h == INVALID_HANDLE_VALUE) return kErrFileExists;
-  auto discard = [&](int e) {
-    CloseHandle(f.h);
-    f.h = INVALID_HANDLE_VALUE;
-    DeleteFileW(detail::wide(tmp).c_str());
-    return e;
-  };
-  // Streamed in blocks: a table of any size is copied in bounded memory.
-  std::unique_ptr<char[]> buf(new char[kCopyBlock]);
-  for (;;) {
-    DWORD got = 0;
-    if (!ReadFile(in.h, buf.get(), kCopyBlock, &got, nullptr)) return discard(detail::last_error());
-    if (got == 0) break;
-    err = detail::write_all(f.h, buf.get(), got);
-    if (err != 0) return discard(err);
-  }
-  SetFileTime(f.h, nullptr, nullptr, &written);  // a copy keeps the last-write time
-  if (detail::crash_point() || detail::fault_hit(Fault::flush)) return discard(detail::fault_error(Fault::flush));
-  if (!FlushFileBuffers(f.h)) return discard(detail::last_error());
-  CloseHandle(f.h);
-  f.h = INVALID_HANDLE_VALUE;
-  if (detail::crash_point() || detail::fault_hit(Fault::rename)) {
-    DeleteFileW(detail::wide(tmp).c_str());
-    return detail::fault_error(Fault::rename);
-  }
-  if (!MoveFileExW(detail::wide(tmp).c_str(), detail::wide(dst.host).c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    int e = detail::last_error();
-    DeleteFileW(detail::wide(tmp).c_str());
-    return e;
-  }
-  detail::crash_renamed(tmp, dst.host);
-  return 0;
+  // Written beside the target and moved over it (the target is always
+  // either the old file or the whole new one), streamed in blocks: a table
+  // of any size is copied in bounded memory.
+  return detail::write_file_atomic_with(
+      to,
+      [&in](File& out) {
+        std::unique_ptr<char[]> buf(new char[kCopyBlock]);
+        for (std::uint64_t at = 0;;) {
+          DWORD got = 0;
+          if (!ReadFile(in.h, buf.get(), kCopyBlock, &got, nullptr)) return detail::last_error();
+          if (got == 0) return 0;
+          if (out.write_at(at, buf.get(), got) != got) return out.last_error();
+          at += got;
+        }
+      },
+      [&written](std::string_view temp) {
+        const detail::HostPath hp = detail::resolve(temp);
+        if (hp.error != 0) return hp.error;
+        Handle f{CreateFileW(detail::wide(hp.host).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr)};
+        if (f.h == INVALID_HANDLE_VALUE) return detail::last_error();
+        SetFileTime(f.h, nullptr, nullptr, &written);  // a copy keeps the last-write time
+        return 0;
+      });
 }
 
 bool file_exists(std::string_view path) {

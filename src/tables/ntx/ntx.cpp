@@ -4,9 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 
-#include "tables/ntx/ntx_cached_page.h"
 #include "tables/ntx/ntx_page.h"
 
 namespace rz::tables {
@@ -24,8 +22,6 @@ namespace {
 // No index is deeper than this: even a tree of two keys per page holding
 // four billion records stays under 33 levels. A deeper path is a loop.
 constexpr std::size_t kMaxDepth = 64;
-// Clean pages beyond this many are dropped between operations.
-constexpr std::size_t kCacheLimit = 65536;  // 64 MB
 
 }  // namespace
 
@@ -39,8 +35,7 @@ void ntx_internal_error(std::string_view message) {
 
 NtxIndex::NtxIndex(std::string path, std::unique_ptr<platform::File> file, platform::Share share,
                    platform::Access access, ErrorPrompt& errors)
-    : path_(std::move(path)), file_(std::move(file)), share_(share), access_(access),
-      errors_(errors) {}
+    : access_(access), pager_(std::move(path), std::move(file), share, errors) {}
 
 NtxIndex::~NtxIndex() {
   if (closed_) return;
@@ -83,8 +78,7 @@ std::unique_ptr<NtxIndex> NtxIndex::attach(std::unique_ptr<platform::File> file,
     throw;
   }
   ix->unlock_read();
-  const std::uint64_t len = ix->file_->length();
-  ix->end_offset_ = std::max<std::uint64_t>(kBlockSize, (len + kBlockSize - 1) / kBlockSize * kBlockSize);
+  ix->pager_.grow_to_file_length();
   return ix;
 }
 
@@ -122,6 +116,7 @@ std::unique_ptr<NtxIndex> NtxIndex::attach_new(std::unique_ptr<platform::File> f
   ix->key_ = options.key;
   ix->key_.descending = false;
   ix->item_size_ = options.key.length + 8;
+  ix->pager_.set_layout(h.max_keys, options.key.length, false);
   ix->name_ = ntx::name_from_path(path);
   return ix;
 }
@@ -130,30 +125,20 @@ std::string NtxIndex::condition() const {
   return header_.has_condition() ? header_.condition : std::string();
 }
 
-// ---- errors -----------------------------------------------------------------
-
-void NtxIndex::fail_quit(int number, const char* description, int os_error) {
-  RuntimeError e{"DBFNTX", number, description, path_, os_error, false, false};
-  errors_.ask(e);
-  throw ProgramExit{1};
-}
-
-void NtxIndex::fail_read() { fail_quit(1010, "Read error", file_->last_error()); }
-void NtxIndex::fail_write() { fail_quit(1011, "Write error", file_->last_error()); }
-void NtxIndex::report_corruption() { fail_quit(1012, "Corruption detected", 0); }
+void NtxIndex::report_corruption() { pager_.report_corruption(); }
 
 // ---- header -----------------------------------------------------------------
 
 void NtxIndex::read_header_block() {
   std::array<std::uint8_t, kBlockSize> b{};
-  if (file_->read_at(0, b.data(), kBlockSize) != kBlockSize) fail_read();
+  pager_.read_header(b.data());
   ntx::Header h;
   if (!ntx::parse_header(b.data(), h)) report_corruption();
   const bool first = header_.key_length == 0;
   if (!first && (h.key_length != header_.key_length || h.max_keys != header_.max_keys))
     report_corruption();  // another index altogether: our keys would not fit it
   if (first || h.counter != header_.counter || h.type != header_.type || h.root != header_.root) {
-    drop_cache();
+    pager_.drop();
     tree_changed();
   }
   header_ = h;
@@ -161,10 +146,10 @@ void NtxIndex::read_header_block() {
   key_.decimals = h.decimals;
   key_.descending = h.descending;
   item_size_ = h.key_length + 8;
-  large_file_ = (h.type & ntx::kTypeLargeFile) != 0;
+  pager_.set_layout(h.max_keys, h.key_length, (h.type & ntx::kTypeLargeFile) != 0);
   if (first) name_ = (!h.name.empty() && static_cast<unsigned char>(h.name[0]) >= 32)
                          ? h.name
-                         : ntx::name_from_path(path_);
+                         : ntx::name_from_path(path());
   header_on_disk_ = true;
   if (h.root == 0) report_corruption();
 }
@@ -173,7 +158,7 @@ void NtxIndex::write_header_whole() {
   ++header_.counter;
   std::array<std::uint8_t, kBlockSize> b{};
   ntx::serialize_header(header_, b.data());
-  if (file_->write_at(0, b.data(), kBlockSize) != kBlockSize) fail_write();
+  pager_.write_header(0, b.data(), kBlockSize);
   header_dirty_ = false;
 }
 
@@ -181,111 +166,37 @@ void NtxIndex::write_header_prefix() {
   ++header_.counter;
   std::array<std::uint8_t, 12> b{};
   ntx::serialize_header_prefix(header_, b.data());
-  if (file_->write_at(0, b.data(), b.size()) != b.size()) fail_write();
+  pager_.write_header(0, b.data(), b.size());
   header_dirty_ = false;
 }
 
 // ---- locks ------------------------------------------------------------------
 
 void NtxIndex::lock_read() {
-  if (!shared() || read_locks_++ > 0 || write_locks_ > 0) return;
-  if (lock_kept_) {
-    if (std::chrono::steady_clock::now() - locked_at_ < std::chrono::milliseconds(kReadHoldMs)) {
-      lock_kept_ = false;  // held all along: nobody can have changed the file
-      return;
-    }
-    let_go_kept_lock();
-    // A writer of another program may be waiting just for this moment.
-    std::this_thread::yield();
-  }
-  if (int err = file_->lock(ntx::kLockOffset, 1, false)) {
-    read_locks_ = 0;
-    fail_quit(1010, "Read error", err);
-  }
-  locked_at_ = std::chrono::steady_clock::now();
-  if (header_on_disk_) refresh_after_lock(false);
+  if (pager_.lock_read()) refresh_after_lock(false);
 }
 
-void NtxIndex::unlock_read() {
-  if (!shared() || read_locks_ == 0) return;
-  if (--read_locks_ == 0 && write_locks_ == 0) {
-    if (read_runs_ > 0) {
-      lock_kept_ = true;
-      return;
-    }
-    file_->unlock(ntx::kLockOffset, 1);
-  }
-}
+void NtxIndex::unlock_read() { pager_.unlock_read(); }
 
-void NtxIndex::let_go_kept_lock() {
-  if (!lock_kept_) return;
-  lock_kept_ = false;
-  file_->unlock(ntx::kLockOffset, 1);
-}
+void NtxIndex::begin_reads() { pager_.begin_reads(); }
 
-void NtxIndex::begin_reads() { ++read_runs_; }
-
-void NtxIndex::end_reads() {
-  if (read_runs_ == 0 || --read_runs_ > 0) return;
-  let_go_kept_lock();
-}
+void NtxIndex::end_reads() { pager_.end_reads(); }
 
 void NtxIndex::lock_write() {
-  if (!shared() || write_locks_++ > 0) return;
-  if (read_locks_ > 0) file_->unlock(ntx::kLockOffset, 1);  // no upgrade in place
-  let_go_kept_lock();
-  if (int err = file_->lock(ntx::kLockOffset, 1, true)) {
-    write_locks_ = 0;
-    fail_quit(1011, "Write error", err);
-  }
-  refresh_after_lock(true);
+  if (pager_.lock_write()) refresh_after_lock(true);
 }
 
 void NtxIndex::unlock_write() {
-  if (!shared() || write_locks_ == 0) return;
-  if (--write_locks_ > 0) return;
-  file_->unlock(ntx::kLockOffset, 1);
-  if (read_locks_ > 0 && file_->lock(ntx::kLockOffset, 1, false) == 0) {
-    locked_at_ = std::chrono::steady_clock::now();
-    refresh_after_lock(false);
-  }
+  if (pager_.unlock_write()) refresh_after_lock(false);
 }
 
 void NtxIndex::refresh_after_lock(bool writing) {
   if (!header_on_disk_) return;  // a new file until its first build
   read_header_block();
-  if (!writing) return;
-  const std::uint64_t len = file_->length();
-  end_offset_ = std::max<std::uint64_t>(
-      end_offset_, (len + kBlockSize - 1) / kBlockSize * kBlockSize);
+  if (writing) pager_.grow_to_file_length();
 }
 
 // ---- pages ------------------------------------------------------------------
-
-std::uint32_t NtxIndex::page_offset(std::uint32_t ref) const {
-  if (!large_file_) return ref;
-  const std::uint64_t off = static_cast<std::uint64_t>(ref) * kBlockSize;
-  return off > 0xFFFFFFFFull ? 1 : static_cast<std::uint32_t>(off);  // 1: refused below
-}
-
-std::uint32_t NtxIndex::page_ref(std::uint32_t offset) const {
-  return large_file_ ? offset / kBlockSize : offset;
-}
-
-NtxIndex::Page& NtxIndex::load(std::uint32_t ref) {
-  const std::uint32_t off = page_offset(ref);
-  if (ref == 0 || off < kBlockSize || off % kBlockSize != 0) report_corruption();
-  auto it = cache_.find(off);
-  if (it != cache_.end()) return *it->second;
-  auto page = std::make_unique<Page>();
-  page->ref = ref;
-  if (file_->read_at(off, page->bytes.data(), kBlockSize) != kBlockSize) fail_read();
-  PageView v(page->bytes.data(), header_.max_keys, key_.length);
-  if (!v.validate_and_normalize()) report_corruption();
-  Page& p = *page;
-  cache_.emplace(off, std::move(page));
-  return p;
-}
 
 NtxIndex::Page& NtxIndex::allocate() {
   Page* p;
@@ -299,13 +210,7 @@ NtxIndex::Page& NtxIndex::allocate() {
     header_.free_page = v.child(0);
     header_dirty_ = true;
   } else {
-    if (end_offset_ + kBlockSize > 0xFFFFFFFFull) report_corruption();
-    const auto off = static_cast<std::uint32_t>(end_offset_);
-    end_offset_ += kBlockSize;
-    auto page = std::make_unique<Page>();
-    page->ref = page_ref(off);
-    p = page.get();
-    cache_[off] = std::move(page);
+    p = &pager_.append();
   }
   PageView(p->bytes.data(), header_.max_keys, key_.length).format();
   mark_dirty(*p);
@@ -320,42 +225,6 @@ void NtxIndex::release(Page& page) {
   taken_from_free_.erase(page.ref);
   header_dirty_ = true;
   mark_dirty(page);
-}
-
-void NtxIndex::mark_dirty(Page& page) {
-  if (page.dirty) return;
-  page.dirty = true;
-  dirty_pages_.push_back(page_offset(page.ref));
-}
-
-void NtxIndex::drop_cache() {
-  if (!dirty_pages_.empty()) ntx_internal_error("index page cache dropped with unwritten pages");
-  cache_.clear();
-}
-
-void NtxIndex::forget_changes() {
-  for (std::uint32_t off : dirty_pages_) {
-    auto it = cache_.find(off);
-    if (it != cache_.end()) it->second->dirty = false;
-  }
-  dirty_pages_.clear();
-}
-
-void NtxIndex::trim_cache() {
-  if (cache_.size() <= kCacheLimit || updates_ > 0) return;
-  for (auto it = cache_.begin(); it != cache_.end();)
-    it = it->second->dirty ? std::next(it) : cache_.erase(it);
-}
-
-void NtxIndex::write_dirty_pages() {
-  std::sort(dirty_pages_.begin(), dirty_pages_.end());
-  for (std::uint32_t off : dirty_pages_) {
-    auto it = cache_.find(off);
-    if (it == cache_.end()) ntx_internal_error("changed index page missing from the cache");
-    if (file_->write_at(off, it->second->bytes.data(), kBlockSize) != kBlockSize) fail_write();
-    it->second->dirty = false;
-  }
-  dirty_pages_.clear();
 }
 
 void NtxIndex::tree_changed() { ++generation_; }
@@ -377,7 +246,7 @@ void NtxIndex::end_update() {
     return;
   }
   if (!broken_) {
-    write_dirty_pages();
+    pager_.write_dirty();
     if (header_dirty_ || (shared() && changed_)) write_header_prefix();
   }
   updates_ = 0;
@@ -387,19 +256,17 @@ void NtxIndex::end_update() {
 void NtxIndex::abandon_update() {
   // A change was cut short: its pages may be half moved. Write none of it.
   broken_ = true;
-  forget_changes();
-  cache_.clear();
+  pager_.forget_changes();
+  pager_.clear();
   tree_changed();
   updates_ = 0;
-  if (shared() && (write_locks_ > 0 || read_locks_ > 0)) file_->unlock(ntx::kLockOffset, 1);
-  write_locks_ = 0;
-  read_locks_ = 0;
+  pager_.abandon_locks();
 }
 
 void NtxIndex::flush() {
   if (broken_ || read_only() || closed_) return;
   if (updates_ > 0) return;  // end_update writes
-  write_dirty_pages();
+  pager_.write_dirty();
   if (header_dirty_) write_header_prefix();
 }
 
@@ -408,15 +275,10 @@ void NtxIndex::close() {
   closed_ = true;
   if (!broken_ && !read_only()) {
     updates_ = 0;
-    write_dirty_pages();
+    pager_.write_dirty();
     if (header_dirty_) write_header_prefix();
   }
-  if (shared() && (write_locks_ > 0 || read_locks_ > 0 || lock_kept_))
-    file_->unlock(ntx::kLockOffset, 1);
-  write_locks_ = read_locks_ = 0;
-  lock_kept_ = false;
-  cache_.clear();
-  file_->close();
+  pager_.close();
 }
 
 // ---- walking the tree ---------------------------------------------------------------
@@ -570,11 +432,10 @@ bool NtxIndex::locate_path(std::string_view key, std::uint32_t recno) {
 
 bool NtxIndex::past_possible_keys(std::uint64_t steps) {
   const auto possible = [this] {
-    return (end_offset_ / kBlockSize) * static_cast<std::uint64_t>(header_.max_keys) + 1;
+    return pager_.blocks() * static_cast<std::uint64_t>(header_.max_keys) + 1;
   };
   if (steps <= possible()) return false;
-  const std::uint64_t len = file_->length();
-  end_offset_ = std::max<std::uint64_t>(end_offset_, (len + kBlockSize - 1) / kBlockSize * kBlockSize);
+  pager_.grow_to_file_length();
   return steps > possible();
 }
 
@@ -601,7 +462,7 @@ void NtxIndex::count_step(std::string_view before, bool forward) {
 
 template <typename F>
 auto NtxIndex::with_read_lock(F&& f) {
-  trim_cache();
+  if (updates_ == 0) pager_.trim();
   lock_read();
   try {
     auto r = f();
@@ -735,92 +596,110 @@ bool NtxIndex::add_locked(std::string_view key, std::uint32_t recno) {
   return true;
 }
 
+// Puts the item (child, recno, key) into the page at path[level], at its
+// slot; a full page first shares with a neighbour, else it splits and the
+// separator goes one level up, and a split root grows the tree by a level.
 void NtxIndex::insert_up(std::vector<PathStep>& path, std::size_t level, std::uint32_t child,
                          std::uint32_t recno, const std::uint8_t* key) {
-  const int max = header_.max_keys;
   const std::size_t is = static_cast<std::size_t>(item_size_);
   for (;;) {
     Page& page = load(path[level].page);
-    PageView v(page.bytes.data(), max, key_.length);
-    const int slot = path[level].slot;
-    if (v.count() < max) {
-      v.insert(slot, child, recno, key);
+    PageView v(page.bytes.data(), header_.max_keys, key_.length);
+    if (v.count() < header_.max_keys) {
+      v.insert(path[level].slot, child, recno, key);
       mark_dirty(page);
       return;
     }
-    // The new item among the page's items, in order.
-    std::vector<std::uint8_t> items;
-    v.gather(items);
     std::vector<std::uint8_t> item(is);
     put32(item.data(), child);
     put32(item.data() + 4, recno);
     std::memcpy(item.data() + 8, key, is - 8);
+    if (level > 0 && share_with_neighbour(path, level, item)) return;
 
-    if (level > 0) {
-      // Room in the neighbour under the same parent: share the keys.
-      Page& parent = load(path[level - 1].page);
-      PageView pv(parent.bytes.data(), max, key_.length);
-      const int ps = path[level - 1].slot;
-      const bool right_side = ps < pv.count();
-      if (right_side || ps > 0) {
-        const int sep_slot = right_side ? ps : ps - 1;
-        Page& sib = load(pv.child(right_side ? ps + 1 : ps - 1));
-        if (&sib == &page) report_corruption();
-        PageView sv(sib.bytes.data(), max, key_.length);
-        if (sv.count() + v.count() <= 2 * max - 2) {
-          Page& left = right_side ? page : sib;
-          Page& right = right_side ? sib : page;
-          PageView lv(left.bytes.data(), max, key_.length);
-          PageView rv(right.bytes.data(), max, key_.length);
-          Combined c = combine(lv, pv.item(sep_slot), rv);
-          const int at = right_side ? slot : lv.count() + 1 + slot;
-          c.bytes.insert(c.bytes.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(at) * is),
-                         item.begin(), item.end());
-          distribute(c, (c.size() - 1) / 2, lv, rv, pv.item(sep_slot));
-          mark_dirty(left);
-          mark_dirty(right);
-          mark_dirty(parent);
-          return;
-        }
-      }
-    }
-
-    // Split: the first (MaxKeys + 1) / 2 keys into a new page, the next as
-    // separator, the rest stay.
-    items.insert(items.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(slot) * is),
-                 item.begin(), item.end());
-    const int half = (max + 1) / 2;
-    Page& fresh = allocate();
-    PageView fv(fresh.bytes.data(), max, key_.length);
-    const std::uint8_t* sep = items.data() + static_cast<std::size_t>(half) * is;
-    std::vector<std::uint8_t> sep_item(sep, sep + is);
-    fv.assign(items.data(), half);  // the separator's item gives its last child
-    v.assign(items.data() + static_cast<std::size_t>(half + 1) * is, max - half);
-    mark_dirty(fresh);
-    mark_dirty(page);
-    child = fresh.ref;
-    recno = get32(sep_item.data() + 4);
-    std::vector<std::uint8_t> sep_key(sep_item.begin() + 8, sep_item.end());
+    std::vector<std::uint8_t> sep = split(page, path[level].slot, item);
     if (level == 0) {
-      // The root split: a new root over the two halves.
-      Page& root = allocate();
-      PageView rv(root.bytes.data(), max, key_.length);
-      std::vector<std::uint8_t> two(2 * is, 0);
-      put32(two.data(), child);
-      put32(two.data() + 4, recno);
-      std::memcpy(two.data() + 8, sep_key.data(), is - 8);
-      put32(two.data() + is, page.ref);
-      rv.assign(two.data(), 1);
-      header_.root = root.ref;
-      header_dirty_ = true;
-      mark_dirty(root);
+      grow_root(page, sep);
       return;
     }
     --level;
+    child = get32(sep.data());
+    recno = get32(sep.data() + 4);
     // `key` must outlive the next round.
-    split_key_ = std::move(sep_key);
+    split_key_.assign(sep.begin() + 8, sep.end());
     key = split_key_.data();
   }
+}
+
+// Room in the neighbour under the same parent: the two pages and their
+// separator share the keys with the new item evenly. False when the
+// neighbour is full too (or there is none).
+bool NtxIndex::share_with_neighbour(std::vector<PathStep>& path, std::size_t level,
+                                    const std::vector<std::uint8_t>& item) {
+  const int max = header_.max_keys;
+  const std::size_t is = static_cast<std::size_t>(item_size_);
+  Page& page = load(path[level].page);
+  PageView v(page.bytes.data(), max, key_.length);
+  Page& parent = load(path[level - 1].page);
+  PageView pv(parent.bytes.data(), max, key_.length);
+  const int ps = path[level - 1].slot;
+  const bool right_side = ps < pv.count();
+  if (!right_side && ps == 0) return false;
+  const int sep_slot = right_side ? ps : ps - 1;
+  Page& sib = load(pv.child(right_side ? ps + 1 : ps - 1));
+  if (&sib == &page) report_corruption();
+  PageView sv(sib.bytes.data(), max, key_.length);
+  if (sv.count() + v.count() > 2 * max - 2) return false;
+  Page& left = right_side ? page : sib;
+  Page& right = right_side ? sib : page;
+  PageView lv(left.bytes.data(), max, key_.length);
+  PageView rv(right.bytes.data(), max, key_.length);
+  Combined c = combine(lv, pv.item(sep_slot), rv);
+  const int at = right_side ? path[level].slot : lv.count() + 1 + path[level].slot;
+  c.bytes.insert(c.bytes.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(at) * is),
+                 item.begin(), item.end());
+  distribute(c, (c.size() - 1) / 2, lv, rv, pv.item(sep_slot));
+  mark_dirty(left);
+  mark_dirty(right);
+  mark_dirty(parent);
+  return true;
+}
+
+// Splits a full page with the new item at `slot`: the first
+// (MaxKeys + 1) / 2 keys into a new page, the next as separator, the rest
+// stay. Returns the separator's item, its child the new page.
+std::vector<std::uint8_t> NtxIndex::split(Page& page, int slot, const std::vector<std::uint8_t>& item) {
+  const int max = header_.max_keys;
+  const std::size_t is = static_cast<std::size_t>(item_size_);
+  PageView v(page.bytes.data(), max, key_.length);
+  std::vector<std::uint8_t> items;
+  v.gather(items);
+  items.insert(items.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(slot) * is),
+               item.begin(), item.end());
+  const int half = (max + 1) / 2;
+  Page& fresh = allocate();
+  PageView fv(fresh.bytes.data(), max, key_.length);
+  const std::uint8_t* sep = items.data() + static_cast<std::size_t>(half) * is;
+  std::vector<std::uint8_t> sep_item(sep, sep + is);
+  fv.assign(items.data(), half);  // the separator's item gives its last child
+  v.assign(items.data() + static_cast<std::size_t>(half + 1) * is, max - half);
+  mark_dirty(fresh);
+  mark_dirty(page);
+  put32(sep_item.data(), fresh.ref);
+  return sep_item;
+}
+
+// The root split: a new root over the two halves, the separator its only key.
+void NtxIndex::grow_root(Page& old_root, const std::vector<std::uint8_t>& sep) {
+  const std::size_t is = static_cast<std::size_t>(item_size_);
+  Page& root = allocate();
+  PageView rv(root.bytes.data(), header_.max_keys, key_.length);
+  std::vector<std::uint8_t> two(2 * is, 0);
+  std::memcpy(two.data(), sep.data(), is);
+  put32(two.data() + is, old_root.ref);
+  rv.assign(two.data(), 1);
+  header_.root = root.ref;
+  header_dirty_ = true;
+  mark_dirty(root);
 }
 
 // ---- removing keys -------------------------------------------------------------

@@ -18,12 +18,10 @@
 // drops every cached page. An exclusive index takes no locks.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -31,6 +29,7 @@
 #include "platform/fs.h"
 #include "tables/ntx/ntx_format.h"
 #include "tables/ntx/ntx_key.h"
+#include "tables/ntx/ntx_pager.h"
 
 namespace rz::tables {
 
@@ -79,7 +78,7 @@ class NtxIndex {
                                               ErrorPrompt& errors);
 
   // ---- what the header says ----
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return pager_.path(); }
   // The stored name, or the file name without directory and extension.
   const std::string& name() const { return name_; }
   // The key expression text exactly as stored (up to 256 bytes).
@@ -95,7 +94,7 @@ class NtxIndex {
   std::uint16_t update_counter() const { return header_.counter; }
   std::uint32_t root() const { return header_.root; }
   std::uint32_t free_page() const { return header_.free_page; }
-  bool shared() const { return share_ == platform::Share::shared; }
+  bool shared() const { return pager_.shared(); }
   bool read_only() const { return access_ == platform::Access::read_only; }
   // The header the file has just told (for tests and the checker).
   const ntx::Header& header() const { return header_; }
@@ -150,7 +149,7 @@ class NtxIndex {
   // and taken anew by the first read after it has been held kReadHoldMs;
   // the caller does nothing in between that waits (for a person, another
   // lock). Nests.
-  static constexpr int kReadHoldMs = 20;
+  static constexpr int kReadHoldMs = NtxPager::kReadHoldMs;
   void begin_reads();
   void end_reads();
   // Writes changed pages and header (also done by end_update and close).
@@ -160,7 +159,7 @@ class NtxIndex {
 
  private:
   friend class NtxBuilder;
-  struct Page;
+  using Page = NtxPage;
   struct PathStep {
     std::uint32_t page;  // as the file refers to it
     int slot;
@@ -170,17 +169,12 @@ class NtxIndex {
   NtxIndex(std::string path, std::unique_ptr<platform::File> file, platform::Share share,
            platform::Access access, ErrorPrompt& errors);
 
-  // error paths
-  [[noreturn]] void fail_read();
-  [[noreturn]] void fail_write();
-  [[noreturn]] void fail_quit(int number, const char* description, int os_error);
-
   // header
   void read_header_block();
   void write_header_whole();
   void write_header_prefix();
 
-  // locks
+  // locks (the pager's, with the header read again when one is taken anew)
   void lock_read();
   void unlock_read();
   void lock_write();
@@ -188,21 +182,14 @@ class NtxIndex {
   // After taking a lock: the header again (others may have changed the
   // tree); writers also need the file's length, where new pages go.
   void refresh_after_lock(bool writing);
-  void let_go_kept_lock();
   template <typename F>
   auto with_read_lock(F&& f);
 
   // pages
-  std::uint32_t page_offset(std::uint32_t ref) const;
-  std::uint32_t page_ref(std::uint32_t offset) const;
-  Page& load(std::uint32_t ref);
+  Page& load(std::uint32_t ref) { return pager_.load(ref); }
   Page& allocate();
   void release(Page& page);
-  void mark_dirty(Page& page);
-  void drop_cache();
-  void trim_cache();
-  void write_dirty_pages();
-  void forget_changes();
+  void mark_dirty(Page& page) { pager_.mark_dirty(page); }
   void abandon_update();
 
   // tree walks
@@ -227,6 +214,10 @@ class NtxIndex {
   bool remove_locked(std::string_view key, std::uint32_t recno);
   void insert_up(std::vector<PathStep>& path, std::size_t level, std::uint32_t child,
                  std::uint32_t recno, const std::uint8_t* key);
+  bool share_with_neighbour(std::vector<PathStep>& path, std::size_t level,
+                            const std::vector<std::uint8_t>& item);
+  std::vector<std::uint8_t> split(Page& page, int slot, const std::vector<std::uint8_t>& item);
+  void grow_root(Page& old_root, const std::vector<std::uint8_t>& sep);
   void fix_underflow(std::vector<PathStep>& path, std::size_t level);
   void tree_changed();
 
@@ -235,31 +226,19 @@ class NtxIndex {
   void build_from(ExternalSorter& sorted);
   void build_rebalance_right_edge();
 
-  std::string path_;
   std::string name_;
-  std::unique_ptr<platform::File> file_;
-  platform::Share share_;
   platform::Access access_;
-  ErrorPrompt& errors_;
+  NtxPager pager_;
   ntx::Header header_;
   KeyFormat key_;
   int item_size_ = 0;
-  bool large_file_ = false;
-  bool header_on_disk_ = false;                 // false for a new file until built
-  std::uint64_t end_offset_ = ntx::kBlockSize;  // where the next new page goes
-  bool header_dirty_ = false;  // root or free chain changed since the last write
-  bool changed_ = false;       // keys changed in the running update
-  bool broken_ = false;        // an update was cut short: write nothing more
+  bool header_on_disk_ = false;  // false for a new file until built
+  bool header_dirty_ = false;    // root or free chain changed since the last write
+  bool changed_ = false;         // keys changed in the running update
+  bool broken_ = false;          // an update was cut short: write nothing more
   bool closed_ = false;
-  int read_locks_ = 0;
-  int write_locks_ = 0;
-  int read_runs_ = 0;       // begin_reads nesting
-  bool lock_kept_ = false;  // the read lock is held between reads of a run
-  std::chrono::steady_clock::time_point locked_at_;
   int updates_ = 0;
 
-  std::unordered_map<std::uint32_t, std::unique_ptr<Page>> cache_;  // by file offset
-  std::vector<std::uint32_t> dirty_pages_;  // offsets of changed cached pages
   std::unordered_set<std::uint32_t> taken_from_free_;
   std::vector<std::uint8_t> split_key_;  // separator carried up a split
 

@@ -13,7 +13,6 @@
 
 #include "tables/ntx/external_sort.h"
 #include "tables/ntx/ntx.h"
-#include "tables/ntx/ntx_cached_page.h"
 #include "tables/ntx/ntx_page.h"
 
 namespace rz::tables {
@@ -24,8 +23,8 @@ using ntx::PageView;
 void NtxIndex::build_reset() {
   if (read_only()) ntx_internal_error("index build on a file opened read-only");
   if (updates_ > 0) ntx_internal_error("index build inside an update");
-  forget_changes();  // the old tree goes as a whole
-  cache_.clear();
+  pager_.forget_changes();  // the old tree goes as a whole
+  pager_.clear();
   taken_from_free_.clear();
   tree_changed();
   pos_state_ = PosState::none;
@@ -35,14 +34,13 @@ void NtxIndex::build_reset() {
     // Until the new header is written the old root must not be followed
     // into pages that are being rewritten: a reader finds root 0 and stops.
     std::array<std::uint8_t, 4> zero{};
-    if (file_->write_at(4, zero.data(), zero.size()) != zero.size()) fail_write();
-    if (file_->length() > kBlockSize && file_->truncate(kBlockSize) != 0) fail_write();
+    pager_.write_header(4, zero.data(), zero.size());
   }
+  pager_.start_over(header_on_disk_);
   header_.type |= ntx::kTypeWritten;
   header_.counter = 0;
   header_.root = 0;
   header_.free_page = 0;
-  end_offset_ = kBlockSize;
   header_dirty_ = false;
 }
 
@@ -57,7 +55,7 @@ struct LevelPage {
 // Writes pages that mostly follow each other in one go.
 class PageWriter {
  public:
-  explicit PageWriter(platform::File& file) : file_(file) {}
+  explicit PageWriter(NtxPager& pager) : pager_(pager) {}
   bool write(std::uint32_t offset, const std::uint8_t* page) {
     if (!pending_.empty() && offset != start_ + pending_.size() && !flush()) return false;
     if (pending_.empty()) start_ = offset;
@@ -66,14 +64,15 @@ class PageWriter {
   }
   bool flush() {
     if (pending_.empty()) return true;
-    const bool ok = file_.write_at(start_, pending_.data(), pending_.size()) == pending_.size();
+    const bool ok = pager_.write_pages(static_cast<std::uint32_t>(start_), pending_.data(),
+                                       pending_.size() / kBlockSize);
     pending_.clear();
     return ok;
   }
 
  private:
   static constexpr std::size_t kFlushBytes = 64 * 1024;
-  platform::File& file_;
+  NtxPager& pager_;
   std::vector<std::uint8_t> pending_;
   std::uint64_t start_ = 0;
 };
@@ -84,7 +83,7 @@ void NtxIndex::build_from(ExternalSorter& sorted) {
   sorted.finish();
   const int max = header_.max_keys;
   const std::size_t klen = static_cast<std::size_t>(key_.length);
-  PageWriter writer(*file_);
+  PageWriter writer(pager_);
   std::vector<std::unique_ptr<LevelPage>> levels;
   auto fresh_level = [&] {
     auto lp = std::make_unique<LevelPage>();
@@ -93,11 +92,10 @@ void NtxIndex::build_from(ExternalSorter& sorted) {
   };
   auto write_level = [&](LevelPage& lp) {
     if (lp.offset == 0) {
-      if (end_offset_ + kBlockSize > 0xFFFFFFFFull) ntx_internal_error("index file too large");
-      lp.offset = static_cast<std::uint32_t>(end_offset_);
-      end_offset_ += kBlockSize;
+      lp.offset = pager_.reserve_end();
+      if (lp.offset == 0) ntx_internal_error("index file too large");
     }
-    if (!writer.write(lp.offset, lp.bytes.data())) fail_write();
+    if (!writer.write(lp.offset, lp.bytes.data())) pager_.fail_write();
   };
   levels.push_back(fresh_level());
 
@@ -118,7 +116,7 @@ void NtxIndex::build_from(ExternalSorter& sorted) {
       if (v.count() < max) break;
       v.set_child(max, child);
       write_level(*levels[level]);
-      child = page_ref(levels[level]->offset);
+      child = pager_.page_ref(levels[level]->offset);
       levels[level] = fresh_level();
     }
     if (level == levels.size()) levels.push_back(fresh_level());
@@ -137,13 +135,13 @@ void NtxIndex::build_from(ExternalSorter& sorted) {
     write_level(*levels[level]);
     if (level + 1 < levels.size()) {
       PageView up(levels[level + 1]->bytes.data(), max, key_.length);
-      up.set_child(up.count(), page_ref(levels[level]->offset));
+      up.set_child(up.count(), pager_.page_ref(levels[level]->offset));
       if (PageView(levels[level]->bytes.data(), max, key_.length).count() < max / 2)
         short_page = true;
     }
   }
-  if (!writer.flush()) fail_write();
-  header_.root = page_ref(levels.back()->offset);
+  if (!writer.flush()) pager_.fail_write();
+  header_.root = pager_.page_ref(levels.back()->offset);
   header_.free_page = 0;
   if (short_page) build_rebalance_right_edge();
   header_.counter = 0;  // a rebuilt file's first header write stores 1
@@ -174,7 +172,7 @@ void NtxIndex::build_rebalance_right_edge() {
     }
     ref = pv.child(k);
   }
-  write_dirty_pages();
+  pager_.write_dirty();
 }
 
 // ---- NtxBuilder -------------------------------------------------------------------
