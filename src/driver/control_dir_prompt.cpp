@@ -34,9 +34,11 @@ bool ask_control_directory(run::Run& run) {
   st.CCSEREEXEDIR.resize(std::max<std::size_t>(st.CCSEREEXEDIR.size(), 60), ' ');
 
   console::Windows windows(s, st.AWINDOWS, st.M_ABLAK, st.M_ATTR);
-  const console::QuestionWindow question{
-      10, 2, 14, 78,
-      {"Hol keressem az indító parancsokat?"_cp852, "          (A vezérlő könyvtár neve)"_cp852}};
+  // The lines named first: clang 14 fails on these literals straight in
+  // the window's braces.
+  const std::string ask = "Hol keressem az indító parancsokat?"_cp852;
+  const std::string what = "          (A vezérlő könyvtár neve)"_cp852;
+  const console::QuestionWindow question{10, 2, 14, 78, {ask, what}};
   return console::ask_in_window(s, windows, question,
                                 {"cCsereExeDIR", console::Binding::to(st.CCSEREEXEDIR), "@KS30",
                                  [&st] { return valid_control_dir(st.CCSEREEXEDIR); }});
