@@ -84,10 +84,13 @@ void note_for_review(run::Run& run, std::string_view table, const PartnerFields&
   if (db.DELETED()) return;
   std::string reasons = review_reasons(address, stored, split, widths);
   if (reasons.empty()) return;
-  run.summary.review_rows.push_back(
-      {current_folder(), std::string(table), db.RECNO(), stored_text(db, code_field(fields)),
-       std::string(ALLTRIM(address)), std::string(ALLTRIM(stored.name)),
-       std::string(ALLTRIM(stored.type)), std::string(ALLTRIM(stored.house)), std::move(reasons)});
+  const run::ReviewRow row{current_folder(), std::string(table), db.RECNO(), stored_text(db, code_field(fields)),
+                           std::string(ALLTRIM(address)), std::string(ALLTRIM(stored.name)),
+                           std::string(ALLTRIM(stored.type)), std::string(ALLTRIM(stored.house)),
+                           std::move(reasons)};
+  int replaced = 0;
+  const std::string line = review_report_line(row, &replaced);
+  run.summary.review_rows.add(line, replaced);
 }
 
 void review_split_table(run::Run& run, std::string_view table, const PartnerFields& fields) {
@@ -113,18 +116,26 @@ void review_split_table(run::Run& run, std::string_view table, const PartnerFiel
   run.screen.DEVPOS(kEchoRow, 0);
 }
 
-std::string review_report_csv(const std::vector<run::ReviewRow>& rows, int* replaced) {
-  std::string out = "\xEF\xBB\xBF";
-  out += "Mappa;Tábla;Rekord;Kód;Eredeti cím;Közterület neve;Jellege;Házszám;Ok\r\n";
+std::string review_report_line(const run::ReviewRow& r, int* replaced) {
   auto text = [replaced](const std::string& cp852) {
     return csv_field(platform::cp852_text_to_utf8(cp852, replaced));
   };
-  for (const run::ReviewRow& r : rows) {
-    out += text(r.folder) + ";" + text(r.table) + ";" + std::to_string(r.record) + ";" +
-           text(r.code) + ";" + text(r.address) + ";" + text(r.name) + ";" + text(r.type) + ";" +
-           text(r.house) + ";" + csv_field(r.reasons) + "\r\n";
-  }
-  return out;
+  return text(r.folder) + ";" + text(r.table) + ";" + std::to_string(r.record) + ";" + text(r.code) + ";" +
+         text(r.address) + ";" + text(r.name) + ";" + text(r.type) + ";" + text(r.house) + ";" +
+         csv_field(r.reasons) + "\r\n";
+}
+
+int write_review_report(std::string_view path, const run::ReviewRows& rows) {
+  return platform::write_file_atomic_from(path, [&rows](platform::File& f) {
+    std::uint64_t at = 0;
+    const auto put = [&f, &at](std::string_view piece) {
+      if (f.write_at(at, piece.data(), piece.size()) != piece.size()) return f.last_error() != 0 ? f.last_error() : 1;
+      at += piece.size();
+      return 0;
+    };
+    if (const int err = put(kReviewReportHeader); err != 0) return err;
+    return rows.each_piece(put);
+  });
 }
 
 }  // namespace rz::conversion

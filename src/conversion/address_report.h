@@ -52,8 +52,16 @@ void note_for_review(run::Run& run, std::string_view table, const PartnerFields&
 // from its address field and stored parts.
 void review_split_table(run::Run& run, std::string_view table, const PartnerFields& fields);
 
-// The report file's contents. `replaced` is increased by the number of
-// bytes that have no character (written as U+FFFD).
-std::string review_report_csv(const std::vector<run::ReviewRow>& rows, int* replaced);
+// The report's first bytes: the UTF-8 byte-order mark and the header row.
+inline constexpr std::string_view kReviewReportHeader =
+    "\xEF\xBB\xBFMappa;Tábla;Rekord;Kód;Eredeti cím;Közterület neve;Jellege;Házszám;Ok\r\n";
+
+// One row of the report as its line (UTF-8, CR LF). `replaced` is increased
+// by the number of bytes that have no character (written as U+FFFD).
+std::string review_report_line(const run::ReviewRow& row, int* replaced);
+
+// Writes the report, the header and the rows, in one atomic replacement.
+// Returns 0 or the error number.
+int write_review_report(std::string_view path, const run::ReviewRows& rows);
 
 }  // namespace rz::conversion

@@ -308,9 +308,9 @@ void extend(run::Run& run, std::string_view table, const PartnerFields& fields,
   }
 
   // The rows noted for a table that stays as it was are taken back.
-  const std::size_t rows_before = run.summary.review_rows.size();
+  const run::ReviewRows::Mark rows_before = run.summary.review_rows.mark();
   const auto unchanged = [&] {
-    run.summary.review_rows.resize(rows_before);
+    run.summary.review_rows.take_back(rows_before);
     left_alone(run, table, "a bővítés nem sikerült"_cp852);
     run.FTCMOZI(name + ".DBF struktúra bővítése nem sikerült, a tábla változatlan!"_cp852);
   };
@@ -362,7 +362,7 @@ void split_in_copy(run::Run& run, std::string_view table, const PartnerFields& f
   Workspace& db = run.db;
   const std::string name(table);
   Staged staged(db, 0);
-  const std::size_t rows_before = run.summary.review_rows.size();
+  const run::ReviewRows::Mark rows_before = run.summary.review_rows.mark();
   const bool split = [&] {
     if (!staged.begin(name)) return false;
     if (platform::copy_file(db.in_default_dir(name + ".dbf"), staged.table_path()) != 0) return false;
@@ -375,7 +375,7 @@ void split_in_copy(run::Run& run, std::string_view table, const PartnerFields& f
   }();
   staged.discard();
   if (!split) {
-    run.summary.review_rows.resize(rows_before);
+    run.summary.review_rows.take_back(rows_before);
     left_alone(run, table, "a címek bontása nem sikerült"_cp852);
     run.FTCMOZI(name + ".DBF címeinek bontása nem sikerült, a tábla változatlan!"_cp852);
   } else {

@@ -58,8 +58,7 @@ void copy_log(run::Run& run, const std::string& source, const std::string& targe
 void write_review_report(run::Run& run) {
   run::RunSummary& sum = run.summary;
   sum.report_path = report_path(run);
-  const std::string csv = conversion::review_report_csv(sum.review_rows, &sum.report_replaced_bytes);
-  if (platform::write_file_atomic(sum.report_path, csv) != 0) sum.report_failed = true;
+  if (conversion::write_review_report(sum.report_path, sum.review_rows) != 0) sum.report_failed = true;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -85,6 +86,11 @@ int write_file(std::string_view path, std::string_view data);
 // is at every moment either the old one or the whole new one (made when it
 // does not exist). Returns 0 or the error number; no temporary file stays.
 int write_file_atomic(std::string_view path, std::string_view data);
+// The same with the contents written by `fill` into the new file, from
+// offset 0 on (so that they need not be in memory at once); `fill` returns
+// 0 or an error number.
+class File;
+int write_file_atomic_from(std::string_view path, const std::function<int(File&)>& fill);
 // Returns 0 or the error number.
 int erase_file(std::string_view path);
 int rename_file(std::string_view from, std::string_view to);

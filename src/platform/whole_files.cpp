@@ -38,12 +38,13 @@ int write_file(std::string_view path, std::string_view data) {
 }
 
 int write_file_atomic(std::string_view path, std::string_view data) {
-  return detail::write_file_atomic_with(
-      path,
-      [data](File& f) {
-        return f.write_at(0, data.data(), data.size()) == data.size() ? 0 : f.last_error();
-      },
-      [](std::string_view) { return 0; });
+  return write_file_atomic_from(path, [data](File& f) {
+    return f.write_at(0, data.data(), data.size()) == data.size() ? 0 : f.last_error();
+  });
+}
+
+int write_file_atomic_from(std::string_view path, const std::function<int(File&)>& fill) {
+  return detail::write_file_atomic_with(path, fill, [](std::string_view) { return 0; });
 }
 
 namespace detail {

@@ -51,8 +51,8 @@ std::vector<std::string> RunSummary::lines() const {
   } else {
     std::string report = "Ellenőrizendő címek: "_cp852 + n(static_cast<int>(review_rows.size())) + " sor, "_cp852 + report_path;
     out.push_back(report);
-    if (report_replaced_bytes > 0) {
-      out.push_back("  ebből olvashatatlan karakter: "_cp852 + n(report_replaced_bytes));
+    if (review_rows.replaced_bytes() > 0) {
+      out.push_back("  ebből olvashatatlan karakter: "_cp852 + n(review_rows.replaced_bytes()));
     }
   }
   out.push_back(outcome_text());

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "run/review_rows.h"
+
 namespace rz::run {
 
 inline constexpr int kExitDone = 0;
@@ -15,7 +17,8 @@ inline constexpr int kExitEndedEarly = 1;  // Quit, cancel, start-up failure
 inline constexpr int kExitLeftUndone = 2;
 
 // One record of a split table that needs a look by hand, for the address
-// review report. Texts in code page 852 as stored; reasons in UTF-8.
+// review report, before it is written as a line of it. Texts in code page
+// 852 as stored; reasons in UTF-8.
 struct ReviewRow {
   std::string folder;   // the data folder, a Windows path
   std::string table;    // I_TVEVO or I_PARTN
@@ -46,10 +49,9 @@ struct RunSummary {
   int definition_tables_refreshed = 0;
   int definition_tables_left = 0;
   bool definition_sources_missing = false;
-  std::vector<ReviewRow> review_rows;
+  ReviewRows review_rows;           // the review report's lines
   std::string report_path;          // empty when no report was written
   bool report_failed = false;       // the report could not be written
-  int report_replaced_bytes = 0;    // bytes without a character, shown as U+FFFD
   int defaults_answered = 0;        // run-time errors answered with Default
 
   // The exit code of a run that went to its end.

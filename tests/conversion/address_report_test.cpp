@@ -54,27 +54,34 @@ TEST(ReviewReasons, EachReasonAndTheirOrder) {
 }
 
 TEST(ReviewReportCsv, HeaderQuotingLineEndsAndCodePage) {
-  std::vector<run::ReviewRow> rows;
-  rows.push_back({"C:\\ADAT", "I_TVEVO", 7, "12", cp852("Kert;\"B\" 7"), cp852("Kert;\"B\" 7"), "",
-                  "", "nincs közterület-jelleg"});
-  rows.push_back({cp852("D:\\ÉVES"), "I_PARTN", 3, "4", cp852("Őrház\r\n3"), cp852("Őrház"), "",
-                  std::string("3\x01", 2), "nincs közterület-jelleg"});
+  test::TempDrives drives;
+  run::ReviewRows rows;
   int replaced = 0;
-  const std::string csv = review_report_csv(rows, &replaced);
-  EXPECT_EQ(csv,
+  rows.add(review_report_line({"C:\\ADAT", "I_TVEVO", 7, "12", cp852("Kert;\"B\" 7"), cp852("Kert;\"B\" 7"), "",
+                               "", "nincs közterület-jelleg"},
+                              &replaced),
+           0);
+  EXPECT_EQ(replaced, 0);
+  rows.add(review_report_line({cp852("D:\\ÉVES"), "I_PARTN", 3, "4", cp852("Őrház\r\n3"), cp852("Őrház"), "",
+                               std::string("3\x01", 2), "nincs közterület-jelleg"},
+                              &replaced),
+           1);
+  EXPECT_EQ(replaced, 1);
+  ASSERT_EQ(write_review_report("C:\\R.CSV", rows), 0);
+  EXPECT_EQ(drives.read_file("C:\\R.CSV"),
             "\xEF\xBB\xBF"
             "Mappa;Tábla;Rekord;Kód;Eredeti cím;Közterület neve;Jellege;Házszám;Ok\r\n"
             "C:\\ADAT;I_TVEVO;7;12;\"Kert;\"\"B\"\" 7\";\"Kert;\"\"B\"\" 7\";;;nincs közterület-jelleg\r\n"
             "D:\\ÉVES;I_PARTN;3;4;\"Őrház\r\n"
             "3\";Őrház;;3\xEF\xBF\xBD;nincs közterület-jelleg\r\n");
-  EXPECT_EQ(replaced, 1);
+  EXPECT_EQ(rows.replaced_bytes(), 1);
 }
 
 TEST(ReviewReportCsv, NoRowsIsTheHeaderAlone) {
-  int replaced = 0;
-  EXPECT_EQ(review_report_csv({}, &replaced),
+  test::TempDrives drives;
+  ASSERT_EQ(write_review_report("C:\\R.CSV", run::ReviewRows{}), 0);
+  EXPECT_EQ(drives.read_file("C:\\R.CSV"),
             "\xEF\xBB\xBFMappa;Tábla;Rekord;Kód;Eredeti cím;Közterület neve;Jellege;Házszám;Ok\r\n");
-  EXPECT_EQ(replaced, 0);
 }
 
 // Whole tables through the extension: which records are listed, with what.
@@ -100,17 +107,18 @@ class AddressReportTable : public ::testing::Test {
     return t;
   }
 
-  // The rows as "record|code|address|name|type|house|reasons" in UTF-8.
+  // The report's lines noted, without their line ends.
   std::vector<std::string> rows() const {
+    std::string all;
+    run_.summary.review_rows.each_piece([&all](std::string_view piece) {
+      all += piece;
+      return 0;
+    });
     std::vector<std::string> out;
-    for (const auto& r : run_.summary.review_rows) {
-      EXPECT_EQ(r.folder, "C:\\DATA");
-      EXPECT_EQ(r.table, "I_TVEVO");
-      out.push_back(std::to_string(r.record) + "|" + r.code + "|" +
-                    platform::cp852_to_utf8(r.address) + "|" + platform::cp852_to_utf8(r.name) +
-                    "|" + platform::cp852_to_utf8(r.type) + "|" + platform::cp852_to_utf8(r.house) +
-                    "|" + r.reasons);
+    for (std::size_t at = 0, end; (end = all.find("\r\n", at)) != std::string::npos; at = end + 2) {
+      out.push_back(all.substr(at, end - at));
     }
+    EXPECT_EQ(out.size(), run_.summary.review_rows.size());
     return out;
   }
 
@@ -124,12 +132,12 @@ class AddressReportTable : public ::testing::Test {
 
 const std::vector<std::string> kExpectedRows = {
     // Record numbers of the written table: the deleted record is gone.
-    "2|13|Budapest|Budapest|||nincs közterület-jelleg",
-    "3|14|||||üres cím",
-    "4|15|Nagyon hosszú nevű közterület neve itt u. 12345/6789-B|Nagyon hosszú nevű közterület|utca|12345/6789|levágva: név, levágva: házszám",
-    "5|16|Kert;\"B\" 7|Kert;\"B\" 7|||nincs közterület-jelleg",
-    "6|17|Őrház 3|Őrház 3|||nincs közterület-jelleg",
-    "7|18|Fő tér 174. 3. em. 12.|Fő|tér|174. 3. em|levágva: házszám",
+    "C:\\DATA;I_TVEVO;2;13;Budapest;Budapest;;;nincs közterület-jelleg",
+    "C:\\DATA;I_TVEVO;3;14;;;;;üres cím",
+    "C:\\DATA;I_TVEVO;4;15;Nagyon hosszú nevű közterület neve itt u. 12345/6789-B;Nagyon hosszú nevű közterület;utca;12345/6789;levágva: név, levágva: házszám",
+    "C:\\DATA;I_TVEVO;5;16;\"Kert;\"\"B\"\" 7\";\"Kert;\"\"B\"\" 7\";;;nincs közterület-jelleg",
+    "C:\\DATA;I_TVEVO;6;17;Őrház 3;Őrház 3;;;nincs közterület-jelleg",
+    "C:\\DATA;I_TVEVO;7;18;Fő tér 174. 3. em. 12.;Fő;tér;174. 3. em;levágva: házszám",
 };
 
 TEST_F(AddressReportTable, TheExtensionListsWhatNeedsALook) {
