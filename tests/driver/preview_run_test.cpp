@@ -113,29 +113,6 @@ void write_installation(const test::TempDrives& drives, tables::Workspace& db) {
   }
 }
 
-struct Entry {
-  std::string bytes;
-  fs::file_time_type written;
-  bool is_dir = false;
-  friend bool operator==(const Entry&, const Entry&) = default;
-};
-
-// Every file and folder under the drives, read straight from the host.
-std::map<std::string, Entry> tree_of(const test::TempDrives& drives) {
-  std::map<std::string, Entry> out;
-  for (const auto& e : fs::recursive_directory_iterator(drives.base())) {
-    Entry entry;
-    entry.is_dir = e.is_directory();
-    if (!entry.is_dir) {
-      std::ifstream in(e.path(), std::ios::binary);
-      entry.bytes.assign(std::istreambuf_iterator<char>(in), {});
-      entry.written = fs::last_write_time(e.path());
-    }
-    out[fs::relative(e.path(), drives.base()).generic_string()] = entry;
-  }
-  return out;
-}
-
 std::string key_of(const test::TempDrives& drives, std::string_view path) {
   return fs::relative(drives.host(path), drives.base()).generic_string();
 }
@@ -227,14 +204,14 @@ TEST(PreviewRun, ChangesNothingOnTheDrivesAndForeseesTheRealRun) {
       Session s;
       write_installation(drives, s.db);
     }
-    const auto before = tree_of(drives);
+    const auto before = test::host_tree(drives);
     const OwnTempFolder temp;
 
     EXPECT_EQ(run_once(drives, c, true), c.exit_code)
         << drives.read_file(std::string(kStart) + "RIREZODO_PROBA.LOG");
     EXPECT_FALSE(platform::preview_on());
     EXPECT_EQ(temp.entries(), std::vector<std::string>{}) << "the preview's copies are left";
-    auto after = tree_of(drives);
+    auto after = test::host_tree(drives);
     const std::string preview_log = drives.read_file(std::string(kStart) + "RIREZODO_PROBA.LOG");
     const std::string preview_report = drives.read_file(std::string(kStart) + "RIREZODO_PROBA_CIMEK.CSV");
     ASSERT_EQ(after.erase(key_of(drives, std::string(kStart) + "RIREZODO_PROBA.LOG")), 1u);
@@ -244,7 +221,7 @@ TEST(PreviewRun, ChangesNothingOnTheDrivesAndForeseesTheRealRun) {
     EXPECT_EQ(run_once(drives, c, false), c.exit_code) << drives.read_file(std::string(kStart) + std::string(run::kLogName));
     // The real run changes what the preview left: tables, index files,
     // definition tables, forms, the log's copy in the application directory.
-    const auto done = tree_of(drives);
+    const auto done = test::host_tree(drives);
     for (const char* path : {"D:\\DATA\\I_TVEVO.DBF", "D:\\DATA\\I_TVEVO1.NTX", "D:\\DATA\\I_PARTN.DBF",
                              "D:\\TQEXE\\I_ANDEF.DBF", "D:\\TQEXE\\I_VEFOM.FRM"}) {
       const std::string key = key_of(drives, path);

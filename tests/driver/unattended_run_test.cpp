@@ -97,29 +97,15 @@ void write_installation(const test::TempDrives& drives, tables::Workspace& db) {
   }
 }
 
-struct FileState {
-  std::string bytes;
-  fs::file_time_type written;
-  friend bool operator==(const FileState&, const FileState&) = default;
-};
-
-std::string read_host(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Every file under the drives but the backups and the logs: relative host
-// path -> bytes and last-write time.
-std::map<std::string, FileState> files_of(const test::TempDrives& drives) {
-  std::map<std::string, FileState> out;
-  for (const auto& e : fs::recursive_directory_iterator(drives.base())) {
-    const std::string rel = fs::relative(e.path(), drives.base()).generic_string();
-    if (!e.is_regular_file() || rel.find("RIREZODO.BAK") != std::string::npos || rel.ends_with(".LOG") ||
-        rel.ends_with(".CSV"))
-      continue;
-    out[rel] = {read_host(e.path()), fs::last_write_time(e.path())};
-  }
-  return out;
+// Every file under the drives but the backups, the logs and the reports.
+std::map<std::string, test::HostEntry> files_of(const test::TempDrives& drives) {
+  auto files = test::host_tree(drives);
+  std::erase_if(files, [](const auto& e) {
+    const std::string& rel = e.first;
+    return e.second.is_dir || rel.find("RIREZODO.BAK") != std::string::npos || rel.ends_with(".LOG") ||
+           rel.ends_with(".CSV");
+  });
+  return files;
 }
 
 // The key of a Windows path in files_of.
@@ -127,7 +113,7 @@ std::string key_of(const test::TempDrives& drives, std::string_view path) {
   return fs::relative(drives.host(path), drives.base()).generic_string();
 }
 
-std::map<std::string, std::string> bytes_of(const std::map<std::string, FileState>& files) {
+std::map<std::string, std::string> bytes_of(const std::map<std::string, test::HostEntry>& files) {
   std::map<std::string, std::string> out;
   for (const auto& [name, state] : files) out[name] = state.bytes;
   return out;
@@ -351,7 +337,7 @@ class RunAndUndo : public ::testing::Test {
     return run_undo_program(run, dry_run);
   }
   UnattendedHarness u;
-  std::map<std::string, FileState> original;
+  std::map<std::string, test::HostEntry> original;
 };
 
 TEST_F(RunAndUndo, EveryFileComesBackWithItsTimeStamp) {

@@ -25,29 +25,6 @@ namespace fs = std::filesystem;
 
 constexpr std::int64_t kLongAgo = 1500000000;  // 2017-07-14
 
-struct Entry {
-  std::string bytes;  // "" for a folder
-  fs::file_time_type written;
-  bool is_dir = false;
-  friend bool operator==(const Entry&, const Entry&) = default;
-};
-
-// Every file and folder under the drives, straight from the host.
-std::map<std::string, Entry> host_tree(const test::TempDrives& drives) {
-  std::map<std::string, Entry> out;
-  for (const auto& e : fs::recursive_directory_iterator(drives.base())) {
-    Entry entry;
-    entry.is_dir = e.is_directory();
-    if (!entry.is_dir) {
-      std::ifstream in(e.path(), std::ios::binary);
-      entry.bytes.assign(std::istreambuf_iterator<char>(in), {});
-      entry.written = fs::last_write_time(e.path());
-    }
-    out[fs::relative(e.path(), drives.base()).generic_string()] = entry;
-  }
-  return out;
-}
-
 std::vector<std::string> names_in(std::string_view pattern, bool dirs = false) {
   std::vector<std::string> names;
   for (const DirEntry& e : list_dir(pattern, dirs)) names.push_back(e.name);
@@ -86,7 +63,7 @@ class PreviewTest : public ::testing::Test {
     }
     long_ago = date_of("C:\\APP\\A.DBF");
     ASSERT_FALSE(long_ago.empty());
-    before = host_tree(drives);
+    before = test::host_tree(drives);
     std::string error;
     preview = start_preview({"C:\\APP\\RUN.LOG"}, error);
     ASSERT_TRUE(preview) << error;
@@ -96,7 +73,7 @@ class PreviewTest : public ::testing::Test {
   // The drives as they were, but for the file that stays real.
   void expect_drives_untouched() {
     const std::string real = fs::relative(drives.host("C:\\APP\\RUN.LOG"), drives.base()).generic_string();
-    auto now = host_tree(drives);
+    auto now = test::host_tree(drives);
     ASSERT_EQ(now.erase(real), 1u);
     auto was = before;
     was.erase(real);
@@ -104,7 +81,7 @@ class PreviewTest : public ::testing::Test {
   }
 
   test::TempDrives drives{"CD", 'C', "\\APP"};
-  std::map<std::string, Entry> before;
+  std::map<std::string, test::HostEntry> before;
   Date long_ago;
   std::unique_ptr<Preview> preview;
 };

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -38,6 +39,21 @@ std::filesystem::path host_name(const std::string& name) {
 std::filesystem::file_time_type file_time_at(std::int64_t unix_seconds) {
   return std::filesystem::file_time_type::clock::from_sys(
       std::chrono::sys_seconds{std::chrono::seconds{unix_seconds}});
+}
+
+std::map<std::string, HostEntry> host_tree(const TempDrives& drives) {
+  std::map<std::string, HostEntry> out;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(drives.base())) {
+    HostEntry entry;
+    entry.is_dir = e.is_directory();
+    if (!entry.is_dir) {
+      std::ifstream in(e.path(), std::ios::binary);
+      entry.bytes.assign(std::istreambuf_iterator<char>(in), {});
+      entry.written = std::filesystem::last_write_time(e.path());
+    }
+    out[std::filesystem::relative(e.path(), drives.base()).generic_string()] = std::move(entry);
+  }
+  return out;
 }
 
 TempDrives::TempDrives(std::string_view letters, char current, std::string_view dir) : base_(fresh_folder()) {

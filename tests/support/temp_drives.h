@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,19 @@ namespace rz::test {
 // given to file_time_type is a time far in the future, which the Windows
 // run-time library cannot read back.
 std::filesystem::file_time_type file_time_at(std::int64_t unix_seconds);
+
+class TempDrives;
+
+// A file or folder under the drives as the host holds it.
+struct HostEntry {
+  std::string bytes;  // "" for a folder
+  std::filesystem::file_time_type written{};
+  bool is_dir = false;
+  friend bool operator==(const HostEntry&, const HostEntry&) = default;
+};
+// Every file and folder under the drives, read straight from the host, by
+// their paths relative to the drives' folder ("d:/DATA/I_TVEVO.DBF").
+std::map<std::string, HostEntry> host_tree(const TempDrives& drives);
 
 class TempDrives {
  public:
