@@ -31,6 +31,7 @@
 #include "support/scripted_error_prompt.h"
 #include "support/table_builder.h"
 #include "support/temp_drives.h"
+#include "support/two_folder_installation.h"
 #include "tables/workspace.h"
 
 namespace rz::driver {
@@ -72,10 +73,6 @@ void definition_table(tables::Workspace& db, const std::string& path, const std:
 // file naming D:\DATA and D:\LEER, old definition tables and forms); the
 // start directory C:\RIREZODO the new ones. D:\LEER has no invoices.
 void write_installation(const test::TempDrives& drives, tables::Workspace& db) {
-  drives.write_file("C:\\IO.SYS", "x");
-  drives.write_file("D:\\README.TXT", "x");
-  drives.make_dir("C:\\temp");
-  drives.write_file("D:\\TQEXE\\START.BAT", "SET CLP_PATH=D:\\DATA\r\nSET CLP_PATH=D:\\LEER\r\n");
   drives.write_file("D:\\TQEXE\\I_VEFOM.FRM", "old form");
   drives.write_file("D:\\TQEXE\\I_KONTO.FRM", "old account form");
   for (const char* name : {"ANDEF", "TRDEF", "TPDEF", "OPDEF"}) {
@@ -90,27 +87,11 @@ void write_installation(const test::TempDrives& drives, tables::Workspace& db) {
       .row({"14", cp852("Régi Kft."), cp852("Ady Endre út 3")}, /*deleted=*/true)
       .row({"13", "Nagy Kft.", cp852("Fő 1; \"hátul\"")})
       .row({"15", "Szabó", ""});
-  RawTable invoices({{"SZ_VEVO", 'C', 5}, {"SZ_OSSZ", 'N', 10, 2}});
-  invoices.row({"K  12", "100.00"});
   RawTable partners({{"R_KOD", 'N', 5}, {"R_UTCAN", 'C', 40}});
   partners.row({"1", cp852("Kossuth tér 1")}).row({"2", cp852("Nagyon hosszú nevű közterület útja 174. 3. em. 12.")});
-  drives.write_file("D:\\DATA\\I_TVEVO.DBF", customers.bytes());
-  drives.write_file("D:\\DATA\\I_SZAMF.DBF", invoices.bytes());
-  drives.write_file("D:\\DATA\\I_PARTN.DBF", partners.bytes());
-  drives.write_file("D:\\LEER\\I_TVEVO.DBF", customers.bytes());
-  drives.write_file("D:\\LEER\\I_SZAMF.DBF", RawTable({{"SZ_VEVO", 'C', 5}}).bytes());
-  const auto make_index = [&](const char* table, const char* file, const char* key) {
-    ASSERT_TRUE(db.DBUSEAREA(true, table, "MAKE", false, false));
-    ASSERT_TRUE(db.DBCREATEINDEX(file, key));
-    db.DBCLOSEALL();
-  };
-  make_index("D:\\DATA\\I_TVEVO.DBF", "D:\\DATA\\I_TVEVO1.NTX", "S_VEVOS");
-  make_index("D:\\DATA\\I_SZAMF.DBF", "D:\\DATA\\I_SZAMFV.NTX", "SZ_VEVO");
-  make_index("D:\\LEER\\I_SZAMF.DBF", "D:\\LEER\\I_SZAMFV.NTX", "SZ_VEVO");
+  EXPECT_TRUE(test::write_two_folder_installation(drives, db, customers, partners));
   // Time stamps of long ago: a file the run touched cannot keep one.
-  for (const auto& e : fs::recursive_directory_iterator(drives.base())) {
-    if (e.is_regular_file()) fs::last_write_time(e.path(), test::file_time_at(1500000000));
-  }
+  test::stamp_files_long_ago(drives);
 }
 
 std::string key_of(const test::TempDrives& drives, std::string_view path) {

@@ -29,6 +29,7 @@
 #include "support/run_harness.h"
 #include "support/table_builder.h"
 #include "support/temp_drives.h"
+#include "support/two_folder_installation.h"
 #include "tables/workspace.h"
 
 namespace rz::driver {
@@ -60,41 +61,17 @@ struct UnattendedHarness {
   std::vector<std::string> echoed;
 };
 
-// One installation on drive D: control directory TQEXE with a batch file
-// naming two data folders; D:\DATA has customers (one deleted) with an
-// index, invoices with the invoice index, and partners; D:\LEER has an
-// empty invoice table.
+// The two-folder installation: D:\DATA has customers (one deleted) and one
+// partner; D:\LEER has an empty invoice table.
 void write_installation(const test::TempDrives& drives, tables::Workspace& db) {
-  drives.write_file("C:\\IO.SYS", "x");
-  drives.write_file("D:\\README.TXT", "x");
-  drives.make_dir("C:\\temp");
-  drives.write_file("D:\\TQEXE\\START.BAT", "SET CLP_PATH=D:\\DATA\r\nSET CLP_PATH=D:\\LEER\r\n");
   RawTable customers({{"S_VEVOS", 'N', 5}, {"S_VENEV", 'C', 20}, {"S_VECI2", 'C', 40}});
   customers.row({"12", "Kiss Bt.", cp852("Petőfi utca 12")})
       .row({"14", cp852("Régi Kft."), cp852("Ady Endre út 3")}, /*deleted=*/true)
       .row({"13", "Nagy Kft.", cp852("Fő tér 1")});
-  RawTable invoices({{"SZ_VEVO", 'C', 5}, {"SZ_OSSZ", 'N', 10, 2}});
-  invoices.row({"K  12", "100.00"});
   RawTable partners({{"R_KOD", 'N', 5}, {"R_UTCAN", 'C', 40}});
   partners.row({"1", cp852("Kossuth tér 1")});
-  drives.write_file("D:\\DATA\\I_TVEVO.DBF", customers.bytes());
-  drives.write_file("D:\\DATA\\I_SZAMF.DBF", invoices.bytes());
-  drives.write_file("D:\\DATA\\I_PARTN.DBF", partners.bytes());
-  drives.write_file("D:\\LEER\\I_TVEVO.DBF", customers.bytes());
-  drives.write_file("D:\\LEER\\I_SZAMF.DBF", RawTable({{"SZ_VEVO", 'C', 5}}).bytes());
-  const auto make_index = [&](const char* table, const char* file, const char* key) {
-    ASSERT_TRUE(db.DBUSEAREA(true, table, "MAKE", false, false));
-    ASSERT_TRUE(db.DBCREATEINDEX(file, key));
-    db.DBCLOSEALL();
-  };
-  make_index("D:\\DATA\\I_TVEVO.DBF", "D:\\DATA\\I_TVEVO1.NTX", "S_VEVOS");
-  make_index("D:\\DATA\\I_SZAMF.DBF", "D:\\DATA\\I_SZAMFV.NTX", "SZ_VEVO");
-  make_index("D:\\LEER\\I_SZAMF.DBF", "D:\\LEER\\I_SZAMFV.NTX", "SZ_VEVO");
-  // Time stamps of long ago, so that a restored file's stamp is told apart
-  // from one written by the run.
-  for (const auto& e : fs::recursive_directory_iterator(drives.base())) {
-    if (e.is_regular_file()) fs::last_write_time(e.path(), test::file_time_at(1500000000));
-  }
+  EXPECT_TRUE(test::write_two_folder_installation(drives, db, customers, partners));
+  test::stamp_files_long_ago(drives);
 }
 
 // Every file under the drives but the backups, the logs and the reports.
