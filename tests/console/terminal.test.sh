@@ -4,6 +4,7 @@
 # the program as the system's key codes.
 #   terminal.test.sh BUILD_DIR SOURCE_DIR
 set -u
+. "$(dirname "$0")/../support/tmux_server.sh"
 build=$(cd "$1" && pwd)
 probe="$build/terminal_probe"
 command -v tmux >/dev/null || { echo "tmux missing"; exit 1; }
@@ -11,14 +12,14 @@ command -v tmux >/dev/null || { echo "tmux missing"; exit 1; }
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 work=$(mktemp -d)
 sock="rzterm$$"
-cleanup() { tmux -L "$sock" kill-server 2>/dev/null; rm -rf "$work"; }
+cleanup() { tmux_stop "$sock"; rm -rf "$work"; }
 trap cleanup EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # start MODE: runs the probe in a fresh 80x25 tmux window; rc and stderr land in $work.
 start() {
-  tmux -L "$sock" kill-server 2>/dev/null
+  tmux_stop "$sock"
   rm -f "$work/rc" "$work/err" "$work/out"
   tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 \
     "$probe $1 $work/out 2>$work/err; echo \$? >$work/rc; sleep 30"

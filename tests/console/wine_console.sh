@@ -5,17 +5,18 @@
 #   tests/console/wine_console.sh [WIN_BUILD_DIR]
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
+. "$root/tests/support/tmux_server.sh"
 probe="$(cd "${1:-$root/build/win}" && pwd)/terminal_probe.exe"
 [ -f "$probe" ] || { echo "no $probe: build the Windows configuration first"; exit 1; }
 export WINEPREFIX=$("$root/scripts/wine-prefix.sh") WINEDEBUG=-all LANG=C.UTF-8 LC_ALL=C.UTF-8
 work=$(mktemp -d)
 sock="rzwine$$"
-cleanup() { tmux -L "$sock" kill-server 2>/dev/null; rm -rf "$work"; }
+cleanup() { tmux_stop "$sock"; rm -rf "$work"; }
 trap cleanup EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 start() {
-  tmux -L "$sock" kill-server 2>/dev/null
+  tmux_stop "$sock"
   rm -f "$work/rc" "$work/out"
   tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 \
     "wine $probe $1 $work/out; echo \$? >$work/rc; sleep 60"

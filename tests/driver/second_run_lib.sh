@@ -31,5 +31,5 @@ second_run_refused() {
   [ "$rc" = 2 ] || fail "first run exited '$rc': $(cat "$work/err.first")"
   grep -q 'Eredm' "$log" || fail "first run's log has no summary"
   [ -z "$(find -L "$drives/c:/RIREZODO" -iname 'RIREZODO.LCK')" ] || fail "a lock file was left behind"
-  tmux -L "$sock" kill-server 2>/dev/null
+  tmux_stop "$sock"
 }

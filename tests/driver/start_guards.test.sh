@@ -18,7 +18,7 @@ for size in "70 25" "80 24"; do
   [ "$rc" = 1 ] || fail "${1}x$2 terminal: exit $rc"
   grep -qF "the terminal must be at least 80x25" "$work/err.small" || fail "${1}x$2: message $(cat "$work/err.small")"
   [ "$(wc -l < "$work/err.small")" = 1 ] || fail "${1}x$2: more than one line"
-  tmux -L "$sock" kill-server 2>/dev/null
+  tmux_stop "$sock"
 done
 
 finish "start guards"

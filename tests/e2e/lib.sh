@@ -19,6 +19,7 @@ set -u
 build=$(cd "$1" && pwd)
 src=$(cd "$2" && pwd)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+. "$here/../support/tmux_server.sh"
 py=/usr/bin/python3
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 work=$(mktemp -d)
@@ -33,7 +34,7 @@ stdout_code_page=""
 skip() { echo "SKIPPED: $*"; exit 77; }
 
 lib_cleanup() {
-  tmux -L "$sock" kill-server 2>/dev/null
+  tmux_stop "$sock"
   if [ -n "$private_prefix" ]; then WINEPREFIX="$private_prefix" wineserver -k 2>/dev/null; fi
   rm -rf "$work"
 }
@@ -132,7 +133,7 @@ wait_for() {  # wait_for TEXT [TENTHS]: until the screen shows it (10 s)
 start_in_terminal() {  # start_in_terminal NAME [COLS ROWS]
   command -v tmux >/dev/null || { echo "FAIL: tmux missing"; exit 1; }
   rm -f "$work/rc.$1"
-  tmux -L "$sock" kill-server 2>/dev/null
+  tmux_stop "$sock"
   tmux -L "$sock" -f /dev/null new-session -d -x "${2:-80}" -y "${3:-25}" \
     "cd '$drives/c:/RIREZODO' && $launch 2>'$work/err.$1'; echo \$? >'$work/rc.$1'; sleep 60"
 }

@@ -83,7 +83,7 @@ sample_run() {
   tmux -L "$sock" send-keys x
   key=$(exit_code run)
   [ "$key" = 0 ] || fail "exit code: $key $(cat "$work/err.run")"
-  tmux -L "$sock" kill-server 2>/dev/null
+  tmux_stop "$sock"
 }
 
 sample_check() {
