@@ -1,6 +1,7 @@
 #include "tables/work_area.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "base/text_rules.h"
@@ -8,6 +9,7 @@
 #include "tables/area_index.h"
 #include "tables/dbf/dbf_field.h"
 #include "tables/name_rules.h"
+#include "tables/ntx/ntx_pager.h"
 #include "tables/workspace.h"
 
 namespace rz::tables {
@@ -16,6 +18,11 @@ namespace {
 
 // Reads ahead and writes behind in blocks of this many bytes.
 constexpr std::size_t kBlockBytes = 65536;
+// The records around a seek's hit read with it.
+constexpr std::size_t kWindowBytes = 4096;
+// How long a window read during a run of seeks is trusted: as long as the
+// index keeps its read lock between seeks.
+constexpr int kWindowHoldMs = NtxPager::kReadHoldMs;
 
 }  // namespace
 
@@ -120,6 +127,21 @@ std::uint32_t WorkArea::count() {
 void WorkArea::drop_cache() {
   cache_count_ = 0;
   last_read_ = 0;
+  window_ = false;
+}
+
+bool WorkArea::in_cache(std::uint32_t recno) const {
+  if (cache_count_ == 0 || recno < cache_first_ || recno - cache_first_ >= cache_count_) return false;
+  return !window_ || std::chrono::steady_clock::now() < window_until_;
+}
+
+void WorkArea::fill_cache(std::uint32_t first, std::size_t records) {
+  cache_.resize(records * record_length_);
+  const std::size_t got = file_->read_at(record_offset(first), cache_.data(), cache_.size());
+  cache_first_ = first;
+  cache_count_ = static_cast<std::uint32_t>(got / record_length_);
+  window_ = false;
+  if (cache_count_ == 0) fatal(1010, "Read error", display_, file_->last_error());
 }
 
 void WorkArea::read_record(std::uint32_t recno, std::uint8_t* out) {
@@ -128,7 +150,7 @@ void WorkArea::read_record(std::uint32_t recno, std::uint8_t* out) {
                 record_length_);
     return;
   }
-  if (cache_count_ > 0 && recno >= cache_first_ && recno - cache_first_ < cache_count_) {
+  if (in_cache(recno)) {
     std::memcpy(out, cache_.data() + static_cast<std::size_t>(recno - cache_first_) * record_length_,
                 record_length_);
     last_read_ = recno;
@@ -137,22 +159,29 @@ void WorkArea::read_record(std::uint32_t recno, std::uint8_t* out) {
   flush_pending();
   const bool sequential = last_read_ != 0 && recno == last_read_ + 1;
   const std::size_t per_block = std::max<std::size_t>(1, kBlockBytes / record_length_);
+  const std::size_t per_window = std::max<std::size_t>(1, kWindowBytes / record_length_);
+  const auto left_from = [this](std::uint32_t first) {
+    return count_ >= first ? static_cast<std::size_t>(count_ - first + 1) : std::size_t{1};
+  };
   if (sequential && per_block > 1) {
-    const std::size_t want = std::min<std::size_t>(per_block, count_ >= recno ? count_ - recno + 1 : 1);
-    cache_.resize(want * record_length_);
-    const std::size_t got = file_->read_at(record_offset(recno), cache_.data(), cache_.size());
-    const std::size_t records = got / record_length_;
-    if (records == 0) {
-      cache_count_ = 0;
-      fatal(1010, "Read error", display_, file_->last_error());
-    }
-    cache_first_ = recno;
-    cache_count_ = static_cast<std::uint32_t>(records);
-    std::memcpy(out, cache_.data(), record_length_);
+    fill_cache(recno, std::min(per_block, left_from(recno)));
+  } else if (seek_runs_ > 0 && per_window > 1) {
+    // The records seeks land on are read in small aligned windows: hits
+    // near each other then cost one read. What a window holds is trusted
+    // as long as the index's read lock may be kept; then it is read again.
+    const auto first = static_cast<std::uint32_t>((recno - 1) / per_window * per_window + 1);
+    fill_cache(first, std::min(per_window, left_from(first)));
+    if (recno - cache_first_ >= cache_count_) fatal(1010, "Read error", display_, file_->last_error());
+    window_ = true;
+    window_until_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWindowHoldMs);
   } else {
     if (file_->read_at(record_offset(recno), out, record_length_) != record_length_)
       fatal(1010, "Read error", display_, file_->last_error());
+    last_read_ = recno;
+    return;
   }
+  std::memcpy(out, cache_.data() + static_cast<std::size_t>(recno - cache_first_) * record_length_,
+              record_length_);
   last_read_ = recno;
 }
 

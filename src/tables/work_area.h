@@ -8,6 +8,7 @@
 // a pack or a create.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -138,12 +139,16 @@ class WorkArea final : public RecordContext {
   void natural_bottom();
   void natural_skip(long n);
 
-  // Raw file access with a read-ahead block and a write-behind run of
-  // consecutive records.
+  // Raw file access with a read-ahead block (or, during a run of seeks, a
+  // small window around the hit) and a write-behind run of consecutive
+  // records.
   void read_record(std::uint32_t recno, std::uint8_t* out);
   void write_record(std::uint32_t recno, const std::uint8_t* data);
   void flush_pending();
   void drop_cache();
+  bool in_cache(std::uint32_t recno) const;
+  // Reads `records` records from `first` on into the cache.
+  void fill_cache(std::uint32_t first, std::size_t records);
   void write_header();
   std::uint64_t record_offset(std::uint32_t recno) const;
   void refresh_count();
@@ -198,6 +203,10 @@ class WorkArea final : public RecordContext {
   std::uint32_t cache_first_ = 0;
   std::uint32_t cache_count_ = 0;
   std::uint32_t last_read_ = 0;
+  // The cache holds a window around a seek's hit, trusted until window_until_.
+  bool window_ = false;
+  std::chrono::steady_clock::time_point window_until_;
+  int seek_runs_ = 0;
   // Write-behind: records [pending_first_, pending_first_ + pending_count_).
   std::vector<std::uint8_t> pending_;
   std::uint32_t pending_first_ = 0;

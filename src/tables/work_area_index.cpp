@@ -80,10 +80,13 @@ bool AreaIndex::admits(RecordContext& ctx, ErrorPrompt& errors) {
 bool WorkArea::has_order() const { return order_ >= 0; }
 
 void WorkArea::begin_seeks() {
+  ++seek_runs_;
   if (order_ >= 0) order().file().begin_reads();
 }
 
 void WorkArea::end_seeks() {
+  if (seek_runs_ == 0) return;
+  if (--seek_runs_ == 0 && window_) drop_cache();
   if (order_ >= 0) order().file().end_reads();
 }
 

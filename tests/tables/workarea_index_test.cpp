@@ -4,7 +4,14 @@
 // rebuild and pack.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <thread>
+
 #include "tables/keyexpr/keyexpr.h"
+#include "tables/ntx/ntx_pager.h"
 #include "tables/workarea_fixture.h"
 
 namespace rz::test {
@@ -45,6 +52,68 @@ class IndexTest : public AreaTest {
     return out;
   }
 };
+
+// A run of seeks reads the records it lands on in small windows: every hit
+// is still judged by its own deleted flag, at the table's end too, and a
+// record another program marks deleted is seen as such once the window's
+// time is up.
+TEST_F(AreaTest, ARunOfSeeksSeesEveryHitsOwnDeletedFlag) {
+  RawTable t({{"KEY", 'C', 5}, {"PAD", 'C', 40}});
+  constexpr int kRecords = 1000;  // 24 windows, the last one short
+  constexpr int kCustomers = 301;
+  for (int i = 1; i <= kRecords; ++i) {
+    char key[16];
+    std::snprintf(key, sizeof key, "K%4d", i * 13 % kCustomers);
+    t.row({key, "x"}, i % 5 == 0 || i % 11 == 0);
+  }
+  put("INV.DBF", t);
+  ASSERT_TRUE(db.DBUSEAREA(true, "INV", "szamf", false));
+  ASSERT_TRUE(db.DBCREATEINDEX("INVK", "KEY"));
+  db.DBCLOSEAREA();
+  ASSERT_TRUE(db.DBUSEAREA(true, "INV", "szamf", true));
+  db.ORDLISTADD("INVK");
+  // The first visible record of each customer, as the table says.
+  const auto expected = [](const std::set<int>& deleted, int customer) {
+    for (int i = 1; i <= kRecords; ++i)
+      if (i * 13 % kCustomers == customer && !deleted.contains(i)) return static_cast<std::uint32_t>(i);
+    return static_cast<std::uint32_t>(kRecords + 1);
+  };
+  std::set<int> deleted;
+  for (int i = 1; i <= kRecords; ++i)
+    if (i % 5 == 0 || i % 11 == 0) deleted.insert(i);
+  const auto seek = [this](int customer) {
+    char key[16];
+    std::snprintf(key, sizeof key, "K%4d", customer);
+    db.DBSEEK(Value::Text(key));
+    return db.RECNO();
+  };
+  db.begin_seek_run();
+  for (int c = kCustomers - 1; c >= 0; c -= 3) EXPECT_EQ(seek(c), expected(deleted, c)) << c;
+  for (int c = 0; c < kCustomers; ++c) EXPECT_EQ(seek(c), expected(deleted, c)) << c;
+
+  // Another program marks a customer's first visible record deleted; the
+  // customer has another one behind it.
+  int customer = 0;
+  std::uint32_t hit = 0;
+  for (;; ++customer) {
+    ASSERT_LT(customer, kCustomers);
+    hit = seek(customer);
+    std::set<int> without = deleted;
+    without.insert(static_cast<int>(hit));
+    if (hit <= kRecords && expected(without, customer) <= kRecords) break;
+  }
+  const RawView v = view("INV.DBF");
+  {
+    std::fstream f(drives.host("C:\\DATA\\INV.DBF"), std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(v.header_length + (hit - 1) * v.record_length);
+    f.put('*');
+  }
+  deleted.insert(static_cast<int>(hit));
+  std::this_thread::sleep_for(std::chrono::milliseconds(tables::NtxPager::kReadHoldMs + 10));
+  EXPECT_EQ(seek(customer), expected(deleted, customer));
+  db.end_seek_run();
+  EXPECT_TRUE(asked().empty());
+}
 
 TEST_F(IndexTest, CreatedIndexIsControllingAndOrdersTheVisibleRecords) {
   open_indexed();
