@@ -20,8 +20,8 @@ std::string code_field(const PartnerFields& fields) {
 }
 
 // A field of the current record as stored, without surrounding blanks.
-std::string stored_text(tables::Workspace& db, const std::string& field) {
-  if (db.FIELDPOS(field) == 0) return {};
+std::string stored_text(tables::Workspace& db, int field) {
+  if (field == 0) return {};
   const Value v = db.FIELDGET(field);
   if (v.is_number()) return std::string(ALLTRIM(format_number(v.number, v.width, v.decimals)));
   return std::string(ALLTRIM(v.text));
@@ -50,16 +50,16 @@ std::string current_folder() {
   return std::string(1, drive) + ":\\" + platform::current_dir(drive);
 }
 
-PartWidths part_widths(run::Run& run, const PartnerFields& fields) {
-  PartWidths w;
+ReviewTable review_table(run::Run& run, std::string_view table, const PartnerFields& fields) {
+  ReviewTable t{current_folder(), std::string(table), run.db.FIELDPOS(code_field(fields)), {}};
   for (const FieldDesc& f : run.db.DBSTRUCT()) {
     const std::string name = ascii_upper(f.name);
     const auto length = static_cast<std::size_t>(f.length);
-    if (name == fields.prefix + "KTNEV") w.name = length;
-    if (name == fields.prefix + "KTJEL") w.type = length;
-    if (name == fields.prefix + "HAZSZ") w.house = length;
+    if (name == fields.prefix + "KTNEV") t.widths.name = length;
+    if (name == fields.prefix + "KTJEL") t.widths.type = length;
+    if (name == fields.prefix + "HAZSZ") t.widths.house = length;
   }
-  return w;
+  return t;
 }
 
 std::string review_reasons(std::string_view address, const AddressParts& stored,
@@ -77,14 +77,13 @@ std::string review_reasons(std::string_view address, const AddressParts& stored,
   return reasons;
 }
 
-void note_for_review(run::Run& run, std::string_view table, const PartnerFields& fields,
-                     std::string_view address, const AddressParts& stored,
-                     const AddressParts& split, const PartWidths& widths) {
+void note_for_review(run::Run& run, const ReviewTable& t, std::string_view address,
+                     const AddressParts& stored, const AddressParts& split) {
   tables::Workspace& db = run.db;
   if (db.DELETED()) return;
-  std::string reasons = review_reasons(address, stored, split, widths);
+  std::string reasons = review_reasons(address, stored, split, t.widths);
   if (reasons.empty()) return;
-  const run::ReviewRow row{current_folder(), std::string(table), db.RECNO(), stored_text(db, code_field(fields)),
+  const run::ReviewRow row{t.folder, t.table, db.RECNO(), stored_text(db, t.code_field),
                            std::string(ALLTRIM(address)), std::string(ALLTRIM(stored.name)),
                            std::string(ALLTRIM(stored.type)), std::string(ALLTRIM(stored.house)),
                            std::move(reasons)};
@@ -96,19 +95,22 @@ void note_for_review(run::Run& run, std::string_view table, const PartnerFields&
 void review_split_table(run::Run& run, std::string_view table, const PartnerFields& fields) {
   tables::Workspace& db = run.db;
   run::RunState& st = run.state;
-  const PartWidths widths = part_widths(run, fields);
+  const ReviewTable t = review_table(run, table, fields);
+  // Field positions looked up once for the whole table.
+  const int address_field = db.FIELDPOS(fields.address);
+  const int ktnev = db.FIELDPOS(fields.prefix + "KTNEV");
+  const int ktjel = db.FIELDPOS(fields.prefix + "KTJEL");
+  const int hazsz = db.FIELDPOS(fields.prefix + "HAZSZ");
   AddressSplitter splitter(run.screen, st);
   db.DBGOTOP();
   while (!db.EOF_()) {
     if (!db.DELETED()) {
-      const std::string address(RTRIM(db.FIELDGET(fields.address).text));
-      const AddressParts stored{db.FIELDGET(fields.prefix + "KTNEV").text,
-                                db.FIELDGET(fields.prefix + "KTJEL").text,
-                                db.FIELDGET(fields.prefix + "HAZSZ").text};
+      const std::string address(RTRIM(db.FIELDGET(address_field).text));
+      const AddressParts stored{db.FIELDGET(ktnev).text, db.FIELDGET(ktjel).text, db.FIELDGET(hazsz).text};
       run.screen.DEVPOS(kEchoRow, 0);
       splitter.FBONT(address);
       const AddressParts split{st.CUTCANEVE, st.CKOZTERJELLEG, st.CHAZSZAM};
-      note_for_review(run, table, fields, address, stored, split, widths);
+      note_for_review(run, t, address, stored, split);
     }
     db.DBSKIP(1);
   }

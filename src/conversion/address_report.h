@@ -24,11 +24,20 @@ inline constexpr std::string_view kPreviewReportName = "RIREZODO_PROBA_CIMEK.CSV
 // The current directory as a Windows path ("C:\ADAT", "C:\" at a root).
 std::string current_folder();
 
-// The widths of the three part fields of the table open in the current area.
+// The widths of the three part fields.
 struct PartWidths {
   std::size_t name = 0, type = 0, house = 0;
 };
-PartWidths part_widths(run::Run& run, const PartnerFields& fields);
+
+// What the review rows of one table share, found once for the table open in
+// the current area.
+struct ReviewTable {
+  std::string folder;  // current_folder()
+  std::string table;
+  int code_field = 0;  // position of the customer or partner code, 0 when none
+  PartWidths widths;
+};
+ReviewTable review_table(run::Run& run, std::string_view table, const PartnerFields& fields);
 
 // The three parts of an address: as split, or as stored in the table.
 struct AddressParts {
@@ -44,9 +53,8 @@ std::string review_reasons(std::string_view address, const AddressParts& stored,
 // Judges the current record of the table open in the current area and adds
 // a row to the run's review list when it needs a look. Deleted records are
 // passed over.
-void note_for_review(run::Run& run, std::string_view table, const PartnerFields& fields,
-                     std::string_view address, const AddressParts& stored,
-                     const AddressParts& split, const PartWidths& widths);
+void note_for_review(run::Run& run, const ReviewTable& t, std::string_view address,
+                     const AddressParts& stored, const AddressParts& split);
 
 // Judges every record of an already split table (open in the current area)
 // from its address field and stored parts.

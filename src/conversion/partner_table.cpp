@@ -205,7 +205,8 @@ void split_addresses(run::Run& run, std::string_view table, const PartnerFields&
   const int ktnev = db.FIELDPOS(fields.prefix + "KTNEV");
   const int ktjel = db.FIELDPOS(fields.prefix + "KTJEL");
   const int hazsz = db.FIELDPOS(fields.prefix + "HAZSZ");
-  const PartWidths widths = part_widths(run, fields);
+  const ReviewTable review = review_table(run, table, fields);
+  const PartWidths& widths = review.widths;
   AddressSplitter splitter(screen, st);
   db.DBGOTOP();
   while (!db.EOF_()) {
@@ -220,7 +221,7 @@ void split_addresses(run::Run& run, std::string_view table, const PartnerFields&
     const AddressParts split{st.CUTCANEVE, st.CKOZTERJELLEG, st.CHAZSZAM};
     const AddressParts stored{split.name.substr(0, widths.name), split.type.substr(0, widths.type),
                               split.house.substr(0, widths.house)};
-    note_for_review(run, table, fields, text, stored, split, widths);
+    note_for_review(run, review, text, stored, split);
     db.DBSKIP(1);
   }
   clear_echo_row(screen);
