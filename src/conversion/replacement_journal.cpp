@@ -3,6 +3,7 @@
 #include "base/cp852_text.h"
 #include "base/path_join.h"
 #include "base/text_rules.h"
+#include "conversion/checksum.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -30,48 +31,39 @@ constexpr const char* kStagedTable = "tvevo.dbf";
 
 std::string dir_itself(std::string_view dir) { return dir.empty() ? std::string(".") : std::string(dir); }
 
-// FNV-1a, 64 bits: enough to tell a whole file from a torn or foreign one.
-struct Digest {
-  std::uint64_t size = 0;
-  std::uint64_t hash = 14695981039346656037ull;
-  void add(const char* p, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-      hash ^= static_cast<unsigned char>(p[i]);
-      hash *= 1099511628211ull;
-    }
-    size += n;
-  }
-  friend bool operator==(const Digest&, const Digest&) = default;
-};
-
 std::string hex(std::uint64_t v) {
   char buf[17];
   std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
   return buf;
 }
 
+// The journal's last line: the checksum of the lines before it.
+std::string closing_line(std::string_view lines) {
+  Checksum sum;
+  sum.add(lines.data(), lines.size());
+  return "VEGE " + hex(sum.digest().hash) + "\r\n";
+}
+
 std::optional<Digest> digest_of_file(const std::string& path) {
   platform::OpenResult r = platform::open_file(path, platform::Share::shared, platform::Access::read_only);
   if (!r.file) return std::nullopt;
-  Digest d;
+  Checksum sum;
   std::string buf(65536, '\0');
   for (std::uint64_t at = 0;; at += buf.size()) {
     const std::size_t got = r.file->read_at(at, buf.data(), buf.size());
-    d.add(buf.data(), got);
+    sum.add(buf.data(), got);
     if (got < buf.size()) {
       if (r.file->last_error() != 0) return std::nullopt;
       break;
     }
   }
-  return d;
+  return sum.digest();
 }
 
 // Writes the journal with its closing checksum and flushes it and the
 // folder.
 int write_journal(std::string_view dir, std::string body) {
-  Digest d;
-  d.add(body.data(), body.size());
-  body += "VEGE " + hex(d.hash) + "\r\n";
+  body += closing_line(body);
   platform::OpenResult r = platform::create_file(join_path(dir, kJournalFile), platform::Share::exclusive);
   if (!r.file) return r.error;
   int err = 0;
@@ -124,9 +116,7 @@ std::vector<std::string> fields_of(const std::string& line) {
 std::optional<Journal> read_journal(const std::string& text) {
   const std::size_t last = text.rfind("VEGE ");
   if (last == std::string::npos) return std::nullopt;
-  Digest d;
-  d.add(text.data(), last);
-  if (text.substr(last) != "VEGE " + hex(d.hash) + "\r\n") return std::nullopt;
+  if (text.substr(last) != closing_line(std::string_view(text).substr(0, last))) return std::nullopt;
   const std::vector<std::string> lines = lines_of(text.substr(0, last));
   if (lines.size() < 3 || lines[0] != kHeader || !lines[1].starts_with("TABLA ")) return std::nullopt;
   Journal j;
