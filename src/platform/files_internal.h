@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/drives_internal.h"
 #include "platform/fs.h"
@@ -50,5 +51,23 @@ std::string temp_file_name();
 // untouched.
 int write_file_atomic_with(std::string_view path, const std::function<int(File&)>& fill,
                            const std::function<int(std::string_view)>& finish);
+
+// ---- written once per operating system ----
+
+// The names of the plain files of a host folder, hidden ones included;
+// empty when it cannot be read.
+std::vector<std::string> os_file_names(const std::string& host_dir);
+// Erases a host file; true when it is gone.
+bool os_erase_host_file(const std::string& host);
+// True when two host paths name the same file.
+bool os_same_file(const std::string& a, const std::string& b);
+// True when another program holds `host` open and a rename over it would
+// not stop for that (Linux; Windows refuses the rename itself).
+bool os_held_against_rename(const std::string& host);
+// Forces a host file's contents to the disk. Returns 0 or the error number.
+int os_flush_host_file(const std::string& host);
+// Renames `from` over `to` and makes the new entry durable. Returns 0 or
+// the error number.
+int os_rename_over(const std::string& from, const std::string& to);
 
 }  // namespace rz::platform::detail

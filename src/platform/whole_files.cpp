@@ -4,11 +4,34 @@
 #include <string>
 #include <string_view>
 
+#include "platform/fault_points.h"
 #include "platform/files_internal.h"
 #include "platform/fs.h"
 #include "platform/overlay_internal.h"
 
 namespace rz::platform {
+
+int replace_file(std::string_view replacement, std::string_view target) {
+  detail::HostPath src;
+  int err = detail::resolve_file(replacement, src);
+  if (err != 0) return err;
+  if (err = detail::set_aside(src, detail::Aside::contents); err != 0) return err;
+  detail::HostPath dst = detail::resolve(target);
+  if (dst.error != 0) return dst.error;
+  if (dst.abs.names.empty() || (dst.exists && detail::os_is_dir(dst.host))) return kErrAccessDenied;
+  if (dst.exists && detail::os_same_file(dst.host, src.host)) return 0;
+  if (dst.exists && detail::os_held_against_rename(dst.host)) return kErrAccessDenied;
+  if (err = detail::set_aside(dst, detail::Aside::name_only); err != 0) return err;
+  // The new contents reach the disk before the name does.
+  if (detail::crash_point() || detail::fault_hit(Fault::flush)) return detail::fault_error(Fault::flush);
+  if (err = detail::os_flush_host_file(src.host); err != 0) return err;
+  detail::crash_flushed(src.host);
+  if (detail::crash_point() || detail::fault_hit(Fault::rename)) return detail::fault_error(Fault::rename);
+  if (err = detail::os_rename_over(src.host, dst.host); err != 0) return err;
+  detail::crash_renamed(src.host, dst.host);
+  detail::note_gone(src.abs);
+  return 0;
+}
 
 bool read_file(std::string_view path, std::string& out, int* error) {
   out.clear();

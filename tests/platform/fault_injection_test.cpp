@@ -238,5 +238,26 @@ TEST_F(FaultInjection, LeftoverTemporaryFilesAreErasedAndNothingElse) {
   EXPECT_EQ(flush_dir("C:\\"), 0);
 }
 
+TEST_F(FaultInjection, OnlyTheNamesOfTemporaryFilesCountAsLeftovers) {
+  const struct {
+    const char* name;
+    bool leftover;
+  } cases[] = {
+      {"RZ12AB34.TMP", true},       {"rz0000ff.tmp", true},    {".rzcopy.Ab12Cd", true},
+      {"~rzcopy412_0.tmp", true},   {"RZ1234.TMP", false},     {"XRZ12AB34.TMP", false},
+      {"RZ12AB34.DBF", false},      {"RZCOPY.TMP", false},     {"rzcopy.Ab12Cd", false},
+      {"RZ12AB3G.TMP", false},
+  };
+  for (const auto& c : cases) drives_.write_file(std::string("C:\\") + c.name, "x");
+  drives_.make_dir("C:\\RZ00AA11.TMP");  // a folder of that name stays
+  int leftovers = 0;
+  for (const auto& c : cases) leftovers += c.leftover ? 1 : 0;
+  EXPECT_EQ(erase_leftover_temp_files("C:\\"), leftovers);
+  for (const auto& c : cases) {
+    EXPECT_EQ(std::filesystem::exists(drives_.root('C') / c.name), !c.leftover) << c.name;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(drives_.root('C') / "RZ00AA11.TMP"));
+}
+
 }  // namespace
 }  // namespace rz::platform

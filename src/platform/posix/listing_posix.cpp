@@ -3,6 +3,7 @@
 // sockets, broken links) counts as a system file. Neither is ever listed.
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -44,35 +45,24 @@ std::vector<DirEntry> os_list(const std::string& host_dir, std::string_view mask
 
 }  // namespace rz::platform::detail
 
-namespace rz::platform {
+namespace rz::platform::detail {
 
-int erase_leftover_temp_files(std::string_view dir) {
-  detail::HostPath hp;
-  if (detail::resolve_dir(dir, hp) != 0) return 0;
-  // A preview leaves the drive's own leftovers where they are.
-  if (detail::set_aside(hp, detail::Aside::name_only) != 0) return 0;
-  const detail::WildcardMask temp_name("RZ??????.TMP");
-  const detail::WildcardMask copy_name(".RZCOPY.*");
-  std::vector<std::string> leftovers;
-  {
-    std::unique_ptr<DIR, int (*)(DIR*)> d(opendir(hp.host.c_str()), closedir);
-    if (!d) return 0;
-    while (dirent* e = readdir(d.get())) {
-      const std::string_view name = e->d_name;
-      // create_temp_file's names, and copy_file's passing files.
-      if (temp_name.matches(name) || copy_name.matches(name)) leftovers.emplace_back(name);
+std::vector<std::string> os_file_names(const std::string& host_dir) {
+  std::vector<std::string> out;
+  std::unique_ptr<DIR, int (*)(DIR*)> d(opendir(host_dir.c_str()), closedir);
+  if (!d) return out;
+  const std::string base = host_dir.back() == '/' ? host_dir : host_dir + "/";
+  while (dirent* e = readdir(d.get())) {
+    bool plain = e->d_type == DT_REG;
+    if (e->d_type == DT_UNKNOWN) {  // file systems that do not say
+      struct stat st {};
+      plain = lstat((base + e->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
     }
+    if (plain) out.emplace_back(e->d_name);
   }
-  const std::string base = hp.host.back() == '/' ? hp.host : hp.host + "/";
-  int erased = 0;
-  for (const std::string& name : leftovers) {
-    if (detail::crash_point()) break;
-    if (unlink((base + name).c_str()) == 0) {
-      detail::crash_erased(base + name);
-      ++erased;
-    }
-  }
-  return erased;
+  return out;
 }
 
-}  // namespace rz::platform
+bool os_erase_host_file(const std::string& host) { return unlink(host.c_str()) == 0; }
+
+}  // namespace rz::platform::detail

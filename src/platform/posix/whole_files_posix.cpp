@@ -170,33 +170,6 @@ bool dir_exists(std::string_view path) {
   return hp.error == 0 && hp.exists && detail::os_is_dir(hp.host);
 }
 
-int replace_file(std::string_view replacement, std::string_view target) {
-  detail::HostPath src;
-  int err = detail::resolve_file(replacement, src);
-  if (err != 0) return err;
-  if (err = detail::set_aside(src, detail::Aside::contents); err != 0) return err;
-  detail::HostPath dst = detail::resolve(target);
-  if (dst.error != 0) return dst.error;
-  if (dst.abs.names.empty() || (dst.exists && detail::os_is_dir(dst.host))) return kErrAccessDenied;
-  if (dst.exists && dst.host == src.host) return 0;
-  if (dst.exists && detail::held_elsewhere(dst.host)) return kErrAccessDenied;
-  if (err = detail::set_aside(dst, detail::Aside::name_only); err != 0) return err;
-  {
-    // The new contents reach the disk before the name does.
-    if (detail::crash_point() || detail::fault_hit(Fault::flush)) return detail::fault_error(Fault::flush);
-    Fd f{::open(src.host.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (f.fd < 0) return detail::windows_error(errno);
-    if (fsync(f.fd) != 0) return detail::windows_error(errno);
-    detail::crash_flushed(src.host);
-  }
-  if (detail::crash_point() || detail::fault_hit(Fault::rename)) return detail::fault_error(Fault::rename);
-  if (::rename(src.host.c_str(), dst.host.c_str()) != 0) return detail::windows_error(errno);
-  detail::crash_renamed(src.host, dst.host);
-  detail::sync_parent_dir(dst.host);
-  detail::note_gone(src.abs);
-  return 0;
-}
-
 int flush_dir(std::string_view path) {
   detail::HostPath hp;
   if (int err = detail::resolve_dir(path, hp); err != 0) return err;
@@ -253,3 +226,24 @@ std::string program_path() {
 }
 
 }  // namespace rz::platform
+
+namespace rz::platform::detail {
+
+bool os_same_file(const std::string& a, const std::string& b) { return a == b; }
+
+bool os_held_against_rename(const std::string& host) { return held_elsewhere(host); }
+
+int os_flush_host_file(const std::string& host) {
+  Fd f{::open(host.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (f.fd < 0) return windows_error(errno);
+  if (fsync(f.fd) != 0) return windows_error(errno);
+  return 0;
+}
+
+int os_rename_over(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return windows_error(errno);
+  sync_parent_dir(to);
+  return 0;
+}
+
+}  // namespace rz::platform::detail

@@ -39,37 +39,23 @@ std::vector<DirEntry> os_list(const std::string& host_dir, std::string_view mask
 
 }  // namespace rz::platform::detail
 
-namespace rz::platform {
+namespace rz::platform::detail {
 
-int erase_leftover_temp_files(std::string_view dir) {
-  detail::HostPath hp;
-  if (detail::resolve_dir(dir, hp) != 0) return 0;
-  // A preview leaves the drive's own leftovers where they are.
-  if (detail::set_aside(hp, detail::Aside::name_only) != 0) return 0;
-  const detail::WildcardMask temp_name("RZ??????.TMP");
-  const detail::WildcardMask copy_name("~RZCOPY*.TMP");
-  const std::string base = hp.host + (hp.host.back() == '\\' ? "" : "\\");
-  std::vector<std::string> leftovers;
+std::vector<std::string> os_file_names(const std::string& host_dir) {
+  std::vector<std::string> out;
+  const std::string base = host_dir + (host_dir.back() == '\\' ? "" : "\\");
   WIN32_FIND_DATAW fd{};
-  HANDLE h = FindFirstFileW(detail::wide(base + "*").c_str(), &fd);
-  if (h == INVALID_HANDLE_VALUE) return 0;
+  HANDLE h = FindFirstFileW(wide(base + "*").c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return out;
   do {
     if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
     std::string name;
-    if (!detail::narrow(fd.cFileName, name)) continue;
-    // create_temp_file's names, and copy_file's passing files.
-    if (temp_name.matches(name) || copy_name.matches(name)) leftovers.emplace_back(name);
+    if (narrow(fd.cFileName, name)) out.push_back(std::move(name));
   } while (FindNextFileW(h, &fd));
   FindClose(h);
-  int erased = 0;
-  for (const std::string& name : leftovers) {
-    if (detail::crash_point()) break;
-    if (DeleteFileW(detail::wide(base + name).c_str())) {
-      detail::crash_erased(base + name);
-      ++erased;
-    }
-  }
-  return erased;
+  return out;
 }
 
-}  // namespace rz::platform
+bool os_erase_host_file(const std::string& host) { return DeleteFileW(wide(host).c_str()) != 0; }
+
+}  // namespace rz::platform::detail

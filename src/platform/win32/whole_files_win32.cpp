@@ -132,33 +132,6 @@ bool dir_exists(std::string_view path) {
   return hp.error == 0 && hp.exists && detail::os_is_dir(hp.host);
 }
 
-int replace_file(std::string_view replacement, std::string_view target) {
-  detail::HostPath src;
-  int err = detail::resolve_file(replacement, src);
-  if (err != 0) return err;
-  if (err = detail::set_aside(src, detail::Aside::contents); err != 0) return err;
-  detail::HostPath dst = detail::resolve(target);
-  if (dst.error != 0) return dst.error;
-  if (dst.abs.names.empty() || (dst.exists && detail::os_is_dir(dst.host))) return kErrAccessDenied;
-  if (dst.exists && detail::names_equal(dst.host, src.host)) return 0;
-  if (err = detail::set_aside(dst, detail::Aside::name_only); err != 0) return err;
-  {
-    // The new contents reach the disk before the name does.
-    if (detail::crash_point() || detail::fault_hit(Fault::flush)) return detail::fault_error(Fault::flush);
-    Handle f{CreateFileW(detail::wide(src.host).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr)};
-    if (f.h == INVALID_HANDLE_VALUE) return detail::last_error();
-    if (!FlushFileBuffers(f.h)) return detail::last_error();
-    detail::crash_flushed(src.host);
-  }
-  if (detail::crash_point() || detail::fault_hit(Fault::rename)) return detail::fault_error(Fault::rename);
-  if (!MoveFileExW(detail::wide(src.host).c_str(), detail::wide(dst.host).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return detail::last_error();
-  detail::crash_renamed(src.host, dst.host);
-  detail::note_gone(src.abs);
-  return 0;
-}
-
 int flush_dir(std::string_view path) {
   detail::HostPath hp;
   if (int err = detail::resolve_dir(path, hp); err != 0) return err;
@@ -190,3 +163,25 @@ std::string program_path() {
 }
 
 }  // namespace rz::platform
+
+namespace rz::platform::detail {
+
+bool os_same_file(const std::string& a, const std::string& b) { return names_equal(a, b); }
+
+bool os_held_against_rename(const std::string&) { return false; }
+
+int os_flush_host_file(const std::string& host) {
+  Handle f{CreateFileW(wide(host).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr)};
+  if (f.h == INVALID_HANDLE_VALUE) return last_error();
+  if (!FlushFileBuffers(f.h)) return last_error();
+  return 0;
+}
+
+int os_rename_over(const std::string& from, const std::string& to) {
+  if (!MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return last_error();
+  return 0;
+}
+
+}  // namespace rz::platform::detail
