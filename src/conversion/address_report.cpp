@@ -32,15 +32,32 @@ void join(std::string& reasons, std::string_view reason) {
   reasons += reason;
 }
 
-// One field of a report row: quoted when it holds ";", a quote or a line end.
-std::string csv_field(std::string_view utf8) {
-  if (utf8.find_first_of(";\"\r\n") == std::string_view::npos) return std::string(utf8);
-  std::string out = "\"";
-  for (char c : utf8) {
-    if (c == '"') out += '"';
-    out += c;
+// Characters that make a report field quoted: the same bytes in code page
+// 852 and in UTF-8.
+constexpr std::string_view kQuoted = ";\"\r\n";
+
+// Appends one field of a report row: quoted when it holds ";", a quote or a
+// line end.
+void append_csv_field(std::string& line, std::string_view utf8) {
+  if (utf8.find_first_of(kQuoted) == std::string_view::npos) {
+    line += utf8;
+    return;
   }
-  return out + "\"";
+  line += '"';
+  for (char c : utf8) {
+    if (c == '"') line += '"';
+    line += c;
+  }
+  line += '"';
+}
+
+// Appends a code page 852 field of a report row in UTF-8.
+void append_text_field(std::string& line, std::string_view cp852, int* replaced) {
+  if (cp852.find_first_of(kQuoted) == std::string_view::npos) {
+    platform::append_cp852_text_as_utf8(line, cp852, replaced);
+    return;
+  }
+  append_csv_field(line, platform::cp852_text_to_utf8(cp852, replaced));
 }
 
 }  // namespace
@@ -119,12 +136,21 @@ void review_split_table(run::Run& run, std::string_view table, const PartnerFiel
 }
 
 std::string review_report_line(const run::ReviewRow& r, int* replaced) {
-  auto text = [replaced](const std::string& cp852) {
-    return csv_field(platform::cp852_text_to_utf8(cp852, replaced));
-  };
-  return text(r.folder) + ";" + text(r.table) + ";" + std::to_string(r.record) + ";" + text(r.code) + ";" +
-         text(r.address) + ";" + text(r.name) + ";" + text(r.type) + ";" + text(r.house) + ";" +
-         csv_field(r.reasons) + "\r\n";
+  std::string line;
+  line.reserve(256);
+  for (const std::string* text : {&r.folder, &r.table}) {
+    append_text_field(line, *text, replaced);
+    line += ';';
+  }
+  line += std::to_string(r.record);
+  for (const std::string* text : {&r.code, &r.address, &r.name, &r.type, &r.house}) {
+    line += ';';
+    append_text_field(line, *text, replaced);
+  }
+  line += ';';
+  append_csv_field(line, r.reasons);
+  line += "\r\n";
+  return line;
 }
 
 int write_review_report(std::string_view path, const run::ReviewRows& rows) {

@@ -38,16 +38,27 @@ std::string cp852_to_utf8(std::string_view text) {
 std::string cp852_text_to_utf8(std::string_view text, int* replaced) {
   std::string out;
   out.reserve(text.size() * 2);
-  for (char c : text) {
-    const auto b = static_cast<std::uint8_t>(c);
+  append_cp852_text_as_utf8(out, text, replaced);
+  return out;
+}
+
+void append_cp852_text_as_utf8(std::string& out, std::string_view text, int* replaced) {
+  const auto plain = [](std::uint8_t b) { return b >= 0x20 && b < 0x7F; };
+  for (std::size_t i = 0; i < text.size();) {
+    // Printable ASCII, most of any text, goes over as it is.
+    std::size_t run = i;
+    while (run < text.size() && plain(static_cast<std::uint8_t>(text[run]))) ++run;
+    out.append(text, i, run - i);
+    if (run == text.size()) break;
+    const auto b = static_cast<std::uint8_t>(text[run]);
     if ((b < 0x20 && b != '\t' && b != '\r' && b != '\n') || b == 0x7F) {
       append_utf8(out, 0xFFFD);
       if (replaced != nullptr) ++*replaced;
     } else {
       append_utf8(out, cp852_to_unicode(b));
     }
+    i = run + 1;
   }
-  return out;
 }
 
 bool utf8_to_cp852(std::string_view utf8, std::string& out) {

@@ -26,6 +26,8 @@ std::string cp852_to_utf8(std::string_view text);
 // and LF stay; the other control bytes (00-1F, 7F) have no character in a
 // text and become U+FFFD, and `replaced` (when given) counts them.
 std::string cp852_text_to_utf8(std::string_view text, int* replaced);
+// The same, appended to `out`.
+void append_cp852_text_as_utf8(std::string& out, std::string_view text, int* replaced);
 // A UTF-8 text in code page 852; false (and `out` unspecified) when `utf8` is
 // not well-formed UTF-8 or holds a character the code page lacks.
 bool utf8_to_cp852(std::string_view utf8, std::string& out);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 namespace rz::platform {
 namespace {
@@ -46,6 +47,28 @@ TEST(Cp852, ControlBytesShowAsGlyphsButMeanThemselvesInATextOrName) {
     EXPECT_EQ(unicode_to_cp852(static_cast<char32_t>(byte)), byte) << byte;
   }
   EXPECT_EQ(unicode_to_cp852(U'☺'), -1);  // a glyph, not a character of the code page
+}
+
+TEST(Cp852, ADocumentsTextKeepsLineBreaksAndMarksOtherControlBytes) {
+  const struct {
+    std::string cp852;
+    const char* utf8;
+    int replaced;
+  } cases[] = {
+      {"Kossuth u. 1.", "Kossuth u. 1.", 0},
+      {"\x8Brh\xA0z", "őrház", 0},  // letters at both ends
+      {"a\tb\r\nc", "a\tb\r\nc", 0},
+      {std::string("\0x\x1F\x7F", 4), "\xEF\xBF\xBDx\xEF\xBF\xBD\xEF\xBF\xBD", 3},
+      {"", "", 0},
+  };
+  for (const auto& c : cases) {
+    int replaced = 0;
+    EXPECT_EQ(cp852_text_to_utf8(c.cp852, &replaced), c.utf8) << c.utf8;
+    EXPECT_EQ(replaced, c.replaced) << c.utf8;
+    std::string appended = "<";
+    append_cp852_text_as_utf8(appended, c.cp852, nullptr);
+    EXPECT_EQ(appended, std::string("<") + c.utf8);
+  }
 }
 
 TEST(Cp852, UpperHalfIsOneToOneAndRoundTrips) {
