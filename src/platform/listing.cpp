@@ -1,7 +1,6 @@
 // The directory listing on top of each system's own (os_list), seen
 // through a preview's copies, and the clearing of leftover temporary files.
 #include <algorithm>
-#include <cctype>
 
 #include "platform/fault_points.h"
 #include "platform/files_internal.h"
@@ -16,7 +15,7 @@ namespace {
 // digits, ".TMP"), and those earlier versions gave a copy in passing
 // (".rzcopy.*" on Linux, "~rzcopy*.tmp" on Windows).
 bool is_leftover_name(std::string_view name) {
-  const auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+  const auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); };
   if (name.size() == 12 && detail::names_equal(name.substr(0, 2), "RZ") && detail::names_equal(name.substr(8), ".TMP"))
     return std::all_of(name.begin() + 2, name.begin() + 8, hex);
   static const detail::WildcardMask linux_copy(".RZCOPY.*");
