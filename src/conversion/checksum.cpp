@@ -50,4 +50,12 @@ Digest Checksum::digest() const {
   return {size_, h ^ (h >> 29)};
 }
 
+void ByteChecksum::add(const char* p, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    hash_ ^= static_cast<unsigned char>(p[i]);
+    hash_ *= 1099511628211ull;
+  }
+  size_ += n;
+}
+
 }  // namespace rz::conversion

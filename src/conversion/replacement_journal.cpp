@@ -16,7 +16,8 @@
 
 // The journal is a few lines of text, the last one a checksum of the lines
 // before it, so a torn journal reads as no journal at all:
-//   RIREZODO NAPLO 1
+//   RIREZODO NAPLO 2            (NAPLO 1: the first format, whose
+//                               checksums are summed byte by byte)
 //   TABLA I_TVEVO
 //   ALLAPOT STAGING            (or COMMIT)
 //   CSERE|tvevo.dbf|I_TVEVO.dbf|4711|0123456789abcdef   (COMMIT only; '|'
@@ -26,7 +27,23 @@
 namespace rz::conversion {
 namespace {
 
-constexpr std::string_view kHeader = "RIREZODO NAPLO 1";
+constexpr std::string_view kHeader = "RIREZODO NAPLO 2";
+constexpr std::string_view kFirstFormatHeader = "RIREZODO NAPLO 1";
+
+// The checksums of a journal: in lanes (this format) or byte by byte (the
+// first format, still settled when a run of an earlier version left one).
+enum class Format { first, lanes };
+
+template <typename F>
+auto with_checksum(Format format, F&& f) {
+  if (format == Format::first) {
+    ByteChecksum sum;
+    return f(sum);
+  }
+  Checksum sum;
+  return f(sum);
+}
+
 constexpr const char* kStagedTable = "tvevo.dbf";
 
 std::string dir_itself(std::string_view dir) { return dir.empty() ? std::string(".") : std::string(dir); }
@@ -38,32 +55,35 @@ std::string hex(std::uint64_t v) {
 }
 
 // The journal's last line: the checksum of the lines before it.
-std::string closing_line(std::string_view lines) {
-  Checksum sum;
-  sum.add(lines.data(), lines.size());
-  return "VEGE " + hex(sum.digest().hash) + "\r\n";
+std::string closing_line(std::string_view lines, Format format) {
+  const Digest d = with_checksum(format, [lines](auto& sum) {
+    sum.add(lines.data(), lines.size());
+    return sum.digest();
+  });
+  return "VEGE " + hex(d.hash) + "\r\n";
 }
 
-std::optional<Digest> digest_of_file(const std::string& path) {
+std::optional<Digest> digest_of_file(const std::string& path, Format format) {
   platform::OpenResult r = platform::open_file(path, platform::Share::shared, platform::Access::read_only);
   if (!r.file) return std::nullopt;
-  Checksum sum;
-  std::string buf(65536, '\0');
-  for (std::uint64_t at = 0;; at += buf.size()) {
-    const std::size_t got = r.file->read_at(at, buf.data(), buf.size());
-    sum.add(buf.data(), got);
-    if (got < buf.size()) {
-      if (r.file->last_error() != 0) return std::nullopt;
-      break;
+  return with_checksum(format, [&r](auto& sum) -> std::optional<Digest> {
+    std::string buf(65536, '\0');
+    for (std::uint64_t at = 0;; at += buf.size()) {
+      const std::size_t got = r.file->read_at(at, buf.data(), buf.size());
+      sum.add(buf.data(), got);
+      if (got < buf.size()) {
+        if (r.file->last_error() != 0) return std::nullopt;
+        break;
+      }
     }
-  }
-  return sum.digest();
+    return sum.digest();
+  });
 }
 
 // Writes the journal with its closing checksum and flushes it and the
 // folder.
 int write_journal(std::string_view dir, std::string body) {
-  body += closing_line(body);
+  body += closing_line(body, Format::lanes);
   platform::OpenResult r = platform::create_file(join_path(dir, kJournalFile), platform::Share::exclusive);
   if (!r.file) return r.error;
   int err = 0;
@@ -84,6 +104,7 @@ struct Entry {
 };
 
 struct Journal {
+  Format format = Format::lanes;
   std::string table;
   bool committed = false;
   std::vector<Entry> entries;
@@ -114,12 +135,14 @@ std::vector<std::string> fields_of(const std::string& line) {
 
 // The journal as written, or nothing when it is torn or not ours.
 std::optional<Journal> read_journal(const std::string& text) {
+  Journal j;
+  if (text.starts_with(kFirstFormatHeader)) j.format = Format::first;
   const std::size_t last = text.rfind("VEGE ");
   if (last == std::string::npos) return std::nullopt;
-  if (text.substr(last) != closing_line(std::string_view(text).substr(0, last))) return std::nullopt;
+  if (text.substr(last) != closing_line(std::string_view(text).substr(0, last), j.format)) return std::nullopt;
   const std::vector<std::string> lines = lines_of(text.substr(0, last));
-  if (lines.size() < 3 || lines[0] != kHeader || !lines[1].starts_with("TABLA ")) return std::nullopt;
-  Journal j;
+  const std::string_view header = j.format == Format::first ? kFirstFormatHeader : kHeader;
+  if (lines.size() < 3 || lines[0] != header || !lines[1].starts_with("TABLA ")) return std::nullopt;
   j.table = lines[1].substr(6);
   if (lines[2] == "ALLAPOT COMMIT") {
     j.committed = true;
@@ -172,7 +195,7 @@ int journal_commit(std::string_view dir, std::string_view table, const std::vect
       if (int err = f.file->sync(); err != 0) return err;
       if (int err = f.file->close(); err != 0) return err;
     }
-    const std::optional<Digest> d = digest_of_file(staged);
+    const std::optional<Digest> d = digest_of_file(staged, Format::lanes);
     if (!d) return platform::kErrAccessDenied;
     body += "CSERE|" + r.staged + "|" + r.target + "|" + std::to_string(d->size) + "|" + hex(d->hash) + "\r\n";
   }
@@ -227,11 +250,11 @@ Settlement settle_journal(std::string_view dir) {
     for (auto e = j->entries.rbegin(); whole && e != j->entries.rend(); ++e) {
       const std::string staged = join_path(dir, e->r.staged);
       if (platform::file_exists(staged)) {
-        whole = digest_of_file(staged) == e->digest;
+        whole = digest_of_file(staged, j->format) == e->digest;
         pending.insert(pending.begin(), &*e);
         later_pending = true;
       } else {
-        whole = later_pending || digest_of_file(join_path(dir, e->r.target)) == e->digest;
+        whole = later_pending || digest_of_file(join_path(dir, e->r.target), j->format) == e->digest;
       }
     }
   }

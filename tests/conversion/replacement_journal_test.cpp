@@ -114,6 +114,33 @@ TEST_F(JournalSettling, AnythingLessThanAWholeCommittedSetIsUndone) {
   }
 }
 
+// A journal an earlier version left, whose checksums were summed byte by
+// byte (FNV-1a, written out here), is settled as it was meant: finished when
+// the staged files are whole, undone when one is not.
+TEST_F(JournalSettling, AJournalOfTheFirstFormatIsStillSettled) {
+  const std::string first_format =
+      "RIREZODO NAPLO 1\r\n"
+      "TABLA I_TVEVO\r\n"
+      "ALLAPOT COMMIT\r\n"
+      "CSERE|tvevo.dbf|I_TVEVO.DBF|9|c6b25ae60a211905\r\n"
+      "CSERE|tvevo1.ntx|I_TVEVO1.NTX|9|ec32ce0f732a7f59\r\n"
+      "VEGE 4987f6bb6b9e2729\r\n";
+  for (const bool whole : {true, false}) {
+    SCOPED_TRACE(whole);
+    drives_.write_file(at("I_TVEVO.DBF"), "old table");
+    drives_.write_file(at("I_TVEVO1.NTX"), "old index");
+    drives_.write_file(at("tvevo.dbf"), "new table");
+    drives_.write_file(at("tvevo1.ntx"), whole ? "new index" : "new indeX");
+    drives_.write_file(at(kJournalFile), first_format);
+    const Settlement s = settle_journal(kDir);
+    EXPECT_EQ(s.how, whole ? Settled::finished : Settled::undone);
+    EXPECT_EQ(s.table, "I_TVEVO");
+    EXPECT_EQ(read("I_TVEVO.DBF"), whole ? "new table" : "old table");
+    EXPECT_EQ(read("I_TVEVO1.NTX"), whole ? "new index" : "old index");
+    EXPECT_EQ(names(), untouched_);
+  }
+}
+
 TEST_F(JournalSettling, AJournalLeftForTheNextRunIsNeverWrittenOver) {
   stage_and_commit();
   const std::string journal = read(kJournalFile);
