@@ -23,6 +23,7 @@
 #include "platform/headless/headless_device.h"
 #include "support/cp852_text.h"
 #include "support/prepared_folder.h"
+#include "support/run_harness.h"
 #include "support/scripted_error_prompt.h"
 #include "support/temp_drives.h"
 #include "tables/workspace.h"
@@ -35,13 +36,7 @@ using test::FolderFiles;
 constexpr const char* kLog = "C:\\RIREZODO\\CRASH.LOG";
 
 // What dies with the process; the drives outlive it.
-struct Session {
-  platform::HeadlessDevice device;
-  console::Screen screen{device};
-  test::ScriptedErrorPrompt errors;
-  tables::Workspace db{errors};
-  run::Run run{screen, errors, db};
-};
+using Session = test::RunSession;
 
 struct Outcome {
   FolderFiles files;

@@ -45,13 +45,7 @@ constexpr const char* kStart = "C:\\RIREZODO\\";
 constexpr int kEnter = 13;
 
 // One run on the drives of the test, wired as main() wires one.
-struct Session {
-  platform::HeadlessDevice device;
-  console::Screen screen{device};
-  test::ScriptedErrorPrompt errors;
-  tables::Workspace db{errors};
-  run::Run run{screen, errors, db};
-};
+using Session = test::RunSession;
 
 void definition_table(tables::Workspace& db, const std::string& path, const std::string& text, bool indexed) {
   const std::vector<FieldDesc> fields = {{"CSOP", 'C', 4, 0}, {"SOR", 'N', 3, 0}, {"SZOV", 'C', 12, 0}};

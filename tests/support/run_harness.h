@@ -1,6 +1,7 @@
 // A whole run in-process: temporary drive folders, the headless console with
 // scripted keys, a scripted run-time error prompt, the work areas and the run
-// context, wired as main() wires the real ones.
+// context, wired as main() wires the real ones. A RunSession is the same
+// without the drives, for runs one after another on drives that outlive them.
 //
 //   rz::test::RunHarness h("CD", 'C', "\\RIREZODO");
 //   h.device.push_key(13);
@@ -20,19 +21,31 @@
 
 namespace rz::test {
 
-struct RunHarness {
-  explicit RunHarness(std::string_view letters = "C", char current = 'C',
-                      std::string_view dir = "\\RIREZODO")
-      : drives(letters, current, dir) {}
-  RunHarness(const RunHarness&) = delete;
-  RunHarness& operator=(const RunHarness&) = delete;
+struct RunSession {
+  RunSession() = default;
+  RunSession(const RunSession&) = delete;
+  RunSession& operator=(const RunSession&) = delete;
 
-  TempDrives drives;
   platform::HeadlessDevice device;
   console::Screen screen{device};
   test::ScriptedErrorPrompt errors;
   tables::Workspace db{errors};
   run::Run run{screen, errors, db};
+};
+
+namespace detail {
+// The drives as a base of RunHarness, so that they are made before the
+// session and gone after it.
+struct HarnessDrives {
+  HarnessDrives(std::string_view letters, char current, std::string_view dir) : drives(letters, current, dir) {}
+  TempDrives drives;
+};
+}  // namespace detail
+
+struct RunHarness : detail::HarnessDrives, RunSession {
+  explicit RunHarness(std::string_view letters = "C", char current = 'C',
+                      std::string_view dir = "\\RIREZODO")
+      : HarnessDrives(letters, current, dir) {}
 };
 
 // A log or line with every "yyyy.mm.dd" date and "hh:mm:ss" / "hh:mm" time
