@@ -75,6 +75,10 @@ ReviewTable review_table(run::Run& run, std::string_view table, const PartnerFie
     if (name == fields.prefix + "KTNEV") t.widths.name = length;
     if (name == fields.prefix + "KTJEL") t.widths.type = length;
     if (name == fields.prefix + "HAZSZ") t.widths.house = length;
+    if (name == fields.prefix + "EPLET") t.widths.building = length;
+    if (name == fields.prefix + "LPHAZ") t.widths.staircase = length;
+    if (name == fields.prefix + "SZINT") t.widths.floor = length;
+    if (name == fields.prefix + "AJTOS") t.widths.door = length;
   }
   return t;
 }
@@ -92,6 +96,59 @@ std::string review_reasons(std::string_view address, const AddressParts& stored,
   if (RTRIM(split.house).size() > widths.house) join(reasons, "levágva: házszám");
   if (!EMPTY(stored.type) && EMPTY(stored.name)) join(reasons, "üres közterület-név");
   return reasons;
+}
+
+std::string detailed_review_reasons(std::string_view address, const DetailedAddress& stored,
+                                    const DetailedAddress& split, const PartWidths& widths) {
+  std::string reasons;
+  if (EMPTY(address)) {
+    join(reasons, "üres cím");
+    return reasons;
+  }
+  if (split.post_office_box) {
+    join(reasons, "postafiók");
+  } else if (EMPTY(stored.type)) {
+    join(reasons, "nincs közterület-jelleg");
+  }
+  const struct {
+    const std::string& part;
+    std::size_t width;
+    const char* reason;
+  } parts[] = {{split.name, widths.name, "levágva: név"},
+               {split.type, widths.type, "levágva: jelleg"},
+               {split.house, widths.house, "levágva: házszám"},
+               {split.building, widths.building, "levágva: épület"},
+               {split.staircase, widths.staircase, "levágva: lépcsőház"},
+               {split.floor, widths.floor, "levágva: emelet"},
+               {split.door, widths.door, "levágva: ajtó"}};
+  for (const auto& p : parts) {
+    if (RTRIM(p.part).size() > p.width) join(reasons, p.reason);
+  }
+  if (!EMPTY(stored.type) && EMPTY(stored.name) && !split.lot_number) join(reasons, "üres közterület-név");
+  if (!split.not_understood.empty()) {
+    join(reasons, "nem értelmezett: " + platform::cp852_text_to_utf8(split.not_understood, nullptr));
+  }
+  return reasons;
+}
+
+bool note_detailed_for_review(run::Run& run, const ReviewTable& t, std::string_view address,
+                              const DetailedAddress& stored, const DetailedAddress& split) {
+  tables::Workspace& db = run.db;
+  if (db.DELETED()) return false;
+  std::string reasons = detailed_review_reasons(address, stored, split, t.widths);
+  if (reasons.empty()) return false;
+  run::ReviewRow row{t.folder, t.table, db.RECNO(), stored_text(db, t.code_field),
+                     std::string(ALLTRIM(address)), std::string(ALLTRIM(stored.name)),
+                     std::string(ALLTRIM(stored.type)), std::string(ALLTRIM(stored.house)),
+                     std::move(reasons)};
+  row.building = std::string(ALLTRIM(stored.building));
+  row.staircase = std::string(ALLTRIM(stored.staircase));
+  row.floor = std::string(ALLTRIM(stored.floor));
+  row.door = std::string(ALLTRIM(stored.door));
+  int replaced = 0;
+  const std::string line = review_report_line(row, &replaced, true);
+  run.summary.review_rows.add(line, replaced);
+  return true;
 }
 
 void note_for_review(run::Run& run, const ReviewTable& t, std::string_view address,
@@ -135,7 +192,7 @@ void review_split_table(run::Run& run, std::string_view table, const PartnerFiel
   run.screen.DEVPOS(kEchoRow, 0);
 }
 
-std::string review_report_line(const run::ReviewRow& r, int* replaced) {
+std::string review_report_line(const run::ReviewRow& r, int* replaced, bool detailed) {
   std::string line;
   line.reserve(256);
   for (const std::string* text : {&r.folder, &r.table}) {
@@ -147,21 +204,27 @@ std::string review_report_line(const run::ReviewRow& r, int* replaced) {
     line += ';';
     append_text_field(line, *text, replaced);
   }
+  if (detailed) {
+    for (const std::string* text : {&r.building, &r.staircase, &r.floor, &r.door}) {
+      line += ';';
+      append_text_field(line, *text, replaced);
+    }
+  }
   line += ';';
   append_csv_field(line, r.reasons);
   line += "\r\n";
   return line;
 }
 
-int write_review_report(std::string_view path, const run::ReviewRows& rows) {
-  return platform::write_file_atomic_from(path, [&rows](platform::File& f) {
+int write_review_report(std::string_view path, const run::ReviewRows& rows, bool detailed) {
+  return platform::write_file_atomic_from(path, [&rows, detailed](platform::File& f) {
     std::uint64_t at = 0;
     const auto put = [&f, &at](std::string_view piece) {
       if (f.write_at(at, piece.data(), piece.size()) != piece.size()) return f.last_error() != 0 ? f.last_error() : 1;
       at += piece.size();
       return 0;
     };
-    if (const int err = put(kReviewReportHeader); err != 0) return err;
+    if (const int err = put(detailed ? kDetailedReviewReportHeader : kReviewReportHeader); err != 0) return err;
     return rows.each_piece(put);
   });
 }

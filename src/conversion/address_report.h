@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "conversion/detailed_address.h"
 #include "conversion/partner_table.h"
 #include "run/run_summary.h"
 
@@ -24,9 +25,10 @@ inline constexpr std::string_view kPreviewReportName = "RIREZODO_PROBA_CIMEK.CSV
 // The current directory as a Windows path ("C:\ADAT", "C:\" at a root).
 std::string current_folder();
 
-// The widths of the three part fields.
+// The widths of the part fields (0: the table has no such field).
 struct PartWidths {
   std::size_t name = 0, type = 0, house = 0;
+  std::size_t building = 0, staircase = 0, floor = 0, door = 0;
 };
 
 // What the review rows of one table share, found once for the table open in
@@ -56,6 +58,21 @@ std::string review_reasons(std::string_view address, const AddressParts& stored,
 void note_for_review(run::Run& run, const ReviewTable& t, std::string_view address,
                      const AddressParts& stored, const AddressParts& split);
 
+// The reasons an address split in detail needs a look, joined with ", "
+// (empty when none): no type ("postafiók" for a post-office box, which is
+// not split), a part cut to its field, an empty name (a lot number may have
+// none), a rest not understood ("nem értelmezett: " and the rest). `stored`
+// are the parts as written, `split` what the detailed split gives (for a
+// post-office box: the three parts of the plain split).
+std::string detailed_review_reasons(std::string_view address, const DetailedAddress& stored,
+                                    const DetailedAddress& split, const PartWidths& widths);
+
+// Judges the current record after a detailed split and adds a row, with the
+// four more parts, to the run's review list when it needs a look. Returns
+// whether it did. Deleted records are passed over.
+bool note_detailed_for_review(run::Run& run, const ReviewTable& t, std::string_view address,
+                              const DetailedAddress& stored, const DetailedAddress& split);
+
 // Judges every record of an already split table (open in the current area)
 // from its address field and stored parts.
 void review_split_table(run::Run& run, std::string_view table, const PartnerFields& fields);
@@ -64,12 +81,21 @@ void review_split_table(run::Run& run, std::string_view table, const PartnerFiel
 inline constexpr std::string_view kReviewReportHeader =
     "\xEF\xBB\xBFMappa;Tábla;Rekord;Kód;Eredeti cím;Közterület neve;Jellege;Házszám;Ok\r\n";
 
-// One row of the report as its line (UTF-8, CR LF). `replaced` is increased
-// by the number of bytes that have no character (written as U+FFFD).
-std::string review_report_line(const run::ReviewRow& row, int* replaced);
+// The header of the report of a detailed split: four more columns after
+// the house number.
+inline constexpr std::string_view kDetailedReviewReportHeader =
+    "\xEF\xBB\xBFMappa;Tábla;Rekord;Kód;Eredeti cím;Közterület neve;Jellege;Házszám;"
+    "Épület;Lépcsőház;Emelet;Ajtó;Ok\r\n";
 
-// Writes the report, the header and the rows, in one atomic replacement.
-// Returns 0 or the error number.
-int write_review_report(std::string_view path, const run::ReviewRows& rows);
+// One row of the report as its line (UTF-8, CR LF); with `detailed` the
+// building, staircase, floor and door after the house number. `replaced` is
+// increased by the number of bytes that have no character (written as
+// U+FFFD).
+std::string review_report_line(const run::ReviewRow& row, int* replaced, bool detailed = false);
+
+// Writes the report, the header and the rows, in one atomic replacement;
+// with `detailed` the header of the detailed report. Returns 0 or the error
+// number.
+int write_review_report(std::string_view path, const run::ReviewRows& rows, bool detailed = false);
 
 }  // namespace rz::conversion

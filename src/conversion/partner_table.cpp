@@ -12,6 +12,7 @@
 #include "console/screen.h"
 #include "conversion/address_report.h"
 #include "conversion/address_splitter.h"
+#include "conversion/detailed_address.h"
 #include "base/text_rules.h"
 #include "conversion/replacement_journal.h"
 #include "run/run.h"
@@ -188,15 +189,108 @@ class Staged {
   bool kept_ = false;
 };
 
+// The detailed split's counts, taken back with the review rows of a table
+// that stays as it was.
+struct DetailedCounts {
+  explicit DetailedCounts(const run::RunSummary& s)
+      : split(s.addresses_detailed), to_check(s.addresses_detailed_to_check) {}
+  void restore(run::RunSummary& s) const {
+    s.addresses_detailed = split;
+    s.addresses_detailed_to_check = to_check;
+  }
+  int split, to_check;
+};
+
 // Row 22 blank and the cursor at its start, as after the address echo.
 void clear_echo_row(console::Screen& screen) {
   screen.SCROLL(kEchoRow, 0, kEchoRow, 79);
   screen.DEVPOS(kEchoRow, 0);
 }
 
+// The seven part fields of a table by position (0: the table lacks it).
+struct PartFields {
+  int name, type, house, building, staircase, floor, door;
+};
+
+PartFields part_fields(Workspace& db, const PartnerFields& fields) {
+  return {db.FIELDPOS(fields.prefix + "KTNEV"), db.FIELDPOS(fields.prefix + "KTJEL"),
+          db.FIELDPOS(fields.prefix + "HAZSZ"), db.FIELDPOS(fields.prefix + "EPLET"),
+          db.FIELDPOS(fields.prefix + "LPHAZ"), db.FIELDPOS(fields.prefix + "SZINT"),
+          db.FIELDPOS(fields.prefix + "AJTOS")};
+}
+
+// Writes the seven parts into the current record; what a field cannot hold
+// is cut, as every assignment does.
+void put_parts(Workspace& db, const PartFields& f, const DetailedAddress& d) {
+  const std::pair<int, const std::string*> parts[] = {
+      {f.name, &d.name},           {f.type, &d.type},   {f.house, &d.house}, {f.building, &d.building},
+      {f.staircase, &d.staircase}, {f.floor, &d.floor}, {f.door, &d.door}};
+  for (const auto& [field, text] : parts) {
+    if (field != 0) db.FIELDPUT(field, Value::Text(*text));
+  }
+}
+
+// The parts as the fields hold them: each cut to its width.
+DetailedAddress as_stored(const DetailedAddress& d, const PartWidths& w) {
+  DetailedAddress s;
+  s.name = d.name.substr(0, w.name);
+  s.type = d.type.substr(0, w.type);
+  s.house = d.house.substr(0, w.house);
+  s.building = d.building.substr(0, w.building);
+  s.staircase = d.staircase.substr(0, w.staircase);
+  s.floor = d.floor.substr(0, w.floor);
+  s.door = d.door.substr(0, w.door);
+  return s;
+}
+
+// Row 22: the address and the parts found in it, once per record.
+void echo_parts(console::Screen& screen, const std::string& address, const DetailedAddress& d) {
+  std::string line = address + " =";
+  for (const std::string* part : {&d.name, &d.type, &d.house, &d.building, &d.staircase, &d.floor, &d.door}) {
+    if (part->empty()) continue;
+    line += ' ';
+    line += *part;
+    line += " |";
+  }
+  if (line.back() == '|') line.pop_back();
+  screen.SCROLL(kEchoRow, 1, kEchoRow, 79);
+  screen.DEVPOS(kEchoRow, 1);
+  screen.DEVOUT(line);
+}
+
+// The detailed split of every record of the table open in the current area
+// (--detailed): all seven parts written, the records that still need a look
+// noted. A post-office box is split as without the option.
+void split_addresses_in_detail(run::Run& run, std::string_view table, const PartnerFields& fields) {
+  Workspace& db = run.db;
+  const int address = db.FIELDPOS(fields.address);
+  const PartFields parts = part_fields(db, fields);
+  const ReviewTable review = review_table(run, table, fields);
+  AddressSplitter splitter(run.screen, run.state);
+  db.DBGOTOP();
+  while (!db.EOF_()) {
+    const std::string text(RTRIM(db.FIELDGET(address).text));
+    DetailedAddress split = split_detailed(text);
+    if (split.post_office_box) {
+      splitter.FBONT(text);
+      split.name = run.state.CUTCANEVE;
+      split.type = run.state.CKOZTERJELLEG;
+      split.house = run.state.CHAZSZAM;
+    }
+    echo_parts(run.screen, text, split);
+    put_parts(db, parts, split);
+    ++run.summary.addresses_detailed;
+    if (note_detailed_for_review(run, review, text, as_stored(split, review.widths), split))
+      ++run.summary.addresses_detailed_to_check;
+    db.DBSKIP(1);
+  }
+  clear_echo_row(run.screen);
+}
+
 // Splits the address of every record of the table open in the current area
 // and notes the records that need a look in the review list under `table`.
 void split_addresses(run::Run& run, std::string_view table, const PartnerFields& fields) {
+  if (run.settings.detailed) return split_addresses_in_detail(run, table, fields);
   Workspace& db = run.db;
   console::Screen& screen = run.screen;
   run::RunState& st = run.state;
@@ -310,8 +404,10 @@ void extend(run::Run& run, std::string_view table, const PartnerFields& fields,
 
   // The rows noted for a table that stays as it was are taken back.
   const run::ReviewRows::Mark rows_before = run.summary.review_rows.mark();
+  const DetailedCounts counts_before(run.summary);
   const auto unchanged = [&] {
     run.summary.review_rows.take_back(rows_before);
+    counts_before.restore(run.summary);
     left_alone(run, table, "a bővítés nem sikerült"_cp852);
     run.FTCMOZI(name + ".DBF struktúra bővítése nem sikerült, a tábla változatlan!"_cp852);
   };
@@ -364,6 +460,7 @@ void split_in_copy(run::Run& run, std::string_view table, const PartnerFields& f
   const std::string name(table);
   Staged staged(db, 0);
   const run::ReviewRows::Mark rows_before = run.summary.review_rows.mark();
+  const DetailedCounts counts_before(run.summary);
   const bool split = [&] {
     if (!staged.begin(name)) return false;
     if (platform::copy_file(db.in_default_dir(name + ".dbf"), staged.table_path()) != 0) return false;
@@ -377,6 +474,7 @@ void split_in_copy(run::Run& run, std::string_view table, const PartnerFields& f
   staged.discard();
   if (!split) {
     run.summary.review_rows.take_back(rows_before);
+    counts_before.restore(run.summary);
     left_alone(run, table, "a címek bontása nem sikerült"_cp852);
     run.FTCMOZI(name + ".DBF címeinek bontása nem sikerült, a tábla változatlan!"_cp852);
   } else {

@@ -54,6 +54,9 @@ const OptionRule kOptions[] = {
     {{"undo", ""}, Kind::flag, [](Options& o) -> bool& { return o.undo; }, nullptr, nullptr, "",
      "visszaállítja a legutóbbi futás előtti állapotot",
      "restore the files as they were before the last run"},
+    {{"detailed", "reszletes"}, Kind::flag, [](Options& o) -> bool& { return o.detailed; }, nullptr, nullptr, "",
+     "részletes címbontás: épület, lépcsőház, emelet, ajtó is; a közterület-jelleget úgy keresi, ahogy az ember olvassa",
+     "detailed address split: building, staircase, floor and door too; type words found as a person reads them"},
 };
 
 const OptionRule* find_option(const std::string& name) {

@@ -58,7 +58,8 @@ void copy_log(run::Run& run, const std::string& source, const std::string& targe
 void write_review_report(run::Run& run) {
   run::RunSummary& sum = run.summary;
   sum.report_path = report_path(run);
-  if (conversion::write_review_report(sum.report_path, sum.review_rows) != 0) sum.report_failed = true;
+  if (conversion::write_review_report(sum.report_path, sum.review_rows, run.settings.detailed) != 0)
+    sum.report_failed = true;
 }
 
 }  // namespace
@@ -183,6 +184,7 @@ int RIREZODO(run::Run& run) {
   run.FTCMOZI("*** " + today_text() + "/" + now_time_text() + " ***");
   write_review_report(run);
   run.summary.defaults_answered = run.errors.defaults_given();
+  run.summary.detailed = run.settings.detailed;
   for (const std::string& line : run.summary.lines()) run.FTCMOZI(line);
   if (run.settings.preview) run.FTCMOZI(kPreviewLastLine);
   run::close_log(run);

@@ -23,6 +23,7 @@ run::RunSettings settings_of(const Options& o) {
   if (o.empty_invoices) s.empty_invoices = *o.empty_invoices ? 'I' : 'N';
   if (o.mark) s.mark = *o.mark ? 'I' : 'N';
   if (o.log_dir) s.log_dir = cp852_of_argument(*o.log_dir);
+  s.detailed = o.detailed;
   return s;
 }
 

@@ -34,6 +34,9 @@ struct RunSettings {
   // A preview: the run changes nothing on the drives (platform/preview.h is
   // on); its log and report have names of their own.
   bool preview = false;
+  // Addresses are split in detail (building, staircase, floor, door too),
+  // and the review report has the columns of those parts.
+  bool detailed = false;
   // Receives every progress line as it is written (code page 852);
   // unattended runs send them to standard output.
   std::function<void(std::string_view)> echo;

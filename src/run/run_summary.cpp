@@ -55,6 +55,10 @@ std::vector<std::string> RunSummary::lines() const {
       out.push_back("  ebből olvashatatlan karakter: "_cp852 + n(review_rows.replaced_bytes()));
     }
   }
+  if (detailed) {
+    out.push_back("Részletesen bontott címek: "_cp852 + n(addresses_detailed) + ", ebből ellenőrizendő: "_cp852 +
+                  n(addresses_detailed_to_check));
+  }
   out.push_back(outcome_text());
   return out;
 }

@@ -27,6 +27,9 @@ struct ReviewRow {
   std::string address;  // the address as it stood, trimmed
   std::string name, type, house;  // the three parts as written, trimmed
   std::string reasons;  // joined with ", "
+  // The other four parts as written, trimmed: in the report of a detailed
+  // split only.
+  std::string building{}, staircase{}, floor{}, door{};
 };
 
 struct RunSummary {
@@ -53,6 +56,11 @@ struct RunSummary {
   std::string report_path;          // empty when no report was written
   bool report_failed = false;       // the report could not be written
   int defaults_answered = 0;        // run-time errors answered with Default
+  // The detailed split (--detailed): whether the run split so, how many
+  // addresses it split in detail and how many of them still need a look.
+  bool detailed = false;
+  int addresses_detailed = 0;
+  int addresses_detailed_to_check = 0;
 
   // The exit code of a run that went to its end.
   int exit_code() const;

@@ -33,6 +33,7 @@ TEST(CommandLine, EachFlagInBothSpellings) {
       {{"--unattended", "/unattended", "/AUTO", "/auto", "--auto"}, &Options::unattended},
       {{"--no-backup", "/NO-BACKUP", "/no-backup"}, &Options::no_backup},
       {{"--undo", "/UNDO", "/Undo"}, &Options::undo},
+      {{"--detailed", "/RESZLETES", "/reszletes", "--reszletes", "/DETAILED"}, &Options::detailed},
   };
   for (const auto& c : cases) {
     for (const auto& s : c.spellings) {

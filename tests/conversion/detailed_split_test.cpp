@@ -1,0 +1,199 @@
+// The detailed split (--detailed) of whole tables: all seven parts written,
+// the review report's four more columns, rows only for what still needs a
+// look, the counts of the summary.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/screen.h"
+#include "conversion/address_report.h"
+#include "conversion/partner_table.h"
+#include "conversion/public_space_types.h"
+#include "platform/fs.h"
+#include "platform/headless/headless_device.h"
+#include "run/run.h"
+#include "support/cp852_text.h"
+#include "support/scripted_error_prompt.h"
+#include "support/table_builder.h"
+#include "support/temp_drives.h"
+#include "tables/workspace.h"
+
+namespace rz::conversion {
+namespace {
+
+using test::RawTable;
+using test::RawView;
+using test::cp852;
+
+class DetailedSplit : public ::testing::Test {
+ protected:
+  DetailedSplit() {
+    FKOZTERULETEK(run_.state);
+    drives_.make_dir("C:\\DATA");
+    platform::change_dir("C:\\DATA");
+    db_.set_default_dir("C:\\DATA");
+    run_.settings.detailed = true;
+  }
+
+  static RawTable customers() {
+    RawTable t({{"S_VEVOS", 'N', 6, 0}, {"S_VECI2", 'C', 60, 0}});
+    t.row({"11", cp852("Margit krt. 5. II/4")});
+    t.row({"12", cp852("Petőfi ltp. B épület")});
+    t.row({"13", cp852("Pf. 781")});
+    t.row({"14", cp852("Béke 79")});
+    t.row({"15", cp852("Erzsébet krt. 9 / Dob u. sarok")});
+    t.row({"16", cp852("Fő u.3")}, /*deleted=*/true);
+    t.row({"17", cp852("Hrsz. 1491")});
+    t.row({"18", cp852("Dankó utca 53/B fsz. 2")});
+    t.row({"19", ""});
+    t.row({"20", cp852("Kossuth tér 1. lépcsőház 12 magasföldszint 3")});
+    return t;
+  }
+
+  RawView table_view() { return test::read_raw(drives_.read_file("C:\\DATA\\I_TVEVO.DBF")); }
+
+  // The parts of record `r` (0-based, as written), trimmed.
+  std::vector<std::string> parts(const RawView& v, std::size_t r) {
+    std::vector<std::string> out;
+    for (const char* name : {"S_KTNEV", "S_KTJEL", "S_HAZSZ", "S_EPLET", "S_LPHAZ", "S_SZINT", "S_AJTOS"}) {
+      std::string text;
+      for (std::size_t i = 0; i < v.fields.size(); ++i) {
+        if (v.fields[i].name == name) text = test::field_bytes(v, r, i);
+      }
+      while (!text.empty() && text.back() == ' ') text.pop_back();
+      out.push_back(text);
+    }
+    return out;
+  }
+
+  std::vector<std::string> rows() const {
+    std::string all;
+    run_.summary.review_rows.each_piece([&all](std::string_view piece) {
+      all += piece;
+      return 0;
+    });
+    std::vector<std::string> out;
+    for (std::size_t at = 0, end; (end = all.find("\r\n", at)) != std::string::npos; at = end + 2) {
+      out.push_back(all.substr(at, end - at));
+    }
+    return out;
+  }
+
+  std::vector<std::string> cp(std::vector<std::string> utf8) {
+    for (std::string& s : utf8) s = cp852(s);
+    return utf8;
+  }
+
+  test::TempDrives drives_{"C", 'C', ""};
+  platform::HeadlessDevice device_;
+  console::Screen screen_{device_};
+  test::ScriptedErrorPrompt errors_;
+  tables::Workspace db_{errors_};
+  run::Run run_{screen_, errors_, db_};
+};
+
+// Rows of the report for the customers above: no type, a post-office box,
+// a rest not understood (also cut to the house number's ten places), an
+// empty address. The lot number has no name and needs no look.
+const std::vector<std::string> kExpectedRows = {
+    "C:\\DATA;I_TVEVO;3;13;Pf. 781;Pf. 781;;;;;;;postafiók",
+    "C:\\DATA;I_TVEVO;4;14;Béke 79;Béke 79;;;;;;;nincs közterület-jelleg",
+    "C:\\DATA;I_TVEVO;5;15;Erzsébet krt. 9 / Dob u. sarok;Erzsébet;körút;9 / Dob u.;;;;;"
+    "levágva: házszám, nem értelmezett: 9 / Dob u. sarok",
+    "C:\\DATA;I_TVEVO;8;19;;;;;;;;;üres cím",
+};
+
+TEST_F(DetailedSplit, TheExtensionWritesEverySevenPartsAndListsWhatNeedsALook) {
+  drives_.write_file("C:\\DATA\\I_TVEVO.DBF", customers().bytes());
+  ASSERT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+  const RawView v = table_view();
+  ASSERT_EQ(v.records.size(), 9u);  // the deleted record is not carried over
+  EXPECT_EQ(parts(v, 0), cp({"Margit", "körút", "5", "", "", "II", "4"}));
+  EXPECT_EQ(parts(v, 1), cp({"Petőfi", "lakótelep", "", "B", "", "", ""}));
+  EXPECT_EQ(parts(v, 2), cp({"Pf. 781", "", "", "", "", "", ""}));
+  EXPECT_EQ(parts(v, 3), cp({"Béke 79", "", "", "", "", "", ""}));
+  EXPECT_EQ(parts(v, 4), cp({"Erzsébet", "körút", "9 / Dob u.", "", "", "", ""}));
+  EXPECT_EQ(parts(v, 5), cp({"", "hrsz.", "1491", "", "", "", ""}));
+  EXPECT_EQ(parts(v, 6), cp({"Dankó", "utca", "53/B", "", "", "földszint", "2"}));
+  EXPECT_EQ(parts(v, 7), cp({"", "", "", "", "", "", ""}));
+  EXPECT_EQ(parts(v, 8), cp({"Kossuth", "tér", "1", "", "12", "magasföldszint", "3"}));
+
+  EXPECT_EQ(rows(), kExpectedRows);
+  EXPECT_EQ(run_.summary.addresses_detailed, 9);
+  EXPECT_EQ(run_.summary.addresses_detailed_to_check, 4);
+  EXPECT_TRUE(errors_.asked.empty());
+  // Row 22 is left blank, the cursor at its start, as after the plain split.
+  EXPECT_EQ(screen_.row_text(22), std::string(80, ' '));
+  EXPECT_EQ(screen_.COL(), 0);
+}
+
+// A table extended earlier whose parts are all empty is split in detail in
+// its copy, deleted records and record numbers kept.
+TEST_F(DetailedSplit, AnExtendedEmptyTableIsSplitInDetail) {
+  drives_.write_file("C:\\DATA\\I_TVEVO.DBF", customers().bytes());
+  run_.settings.detailed = false;
+  ASSERT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+  // Empty the parts again, as a table extended but never split has them.
+  RawView v = table_view();
+  RawTable empty(v.fields);
+  for (std::size_t r = 0; r < v.records.size(); ++r) {
+    std::vector<std::string> values;
+    for (std::size_t i = 0; i < v.fields.size(); ++i) {
+      const bool added = v.fields[i].name != "S_VEVOS" && v.fields[i].name != "S_VECI2";
+      values.push_back(added ? "" : test::field_bytes(v, r, i));
+    }
+    empty.row(values, r == 1);
+  }
+  drives_.write_file("C:\\DATA\\I_TVEVO.DBF", empty.bytes());
+  run_.summary = {};
+  run_.settings.detailed = true;
+
+  ASSERT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+  v = table_view();
+  ASSERT_EQ(v.records.size(), 9u);
+  EXPECT_EQ(parts(v, 0), cp({"Margit", "körút", "5", "", "", "II", "4"}));
+  EXPECT_EQ(parts(v, 1), cp({"", "", "", "", "", "", ""}));  // deleted: not split
+  EXPECT_EQ(parts(v, 6), cp({"Dankó", "utca", "53/B", "", "", "földszint", "2"}));
+  EXPECT_EQ(run_.summary.tables_split, 1);
+  EXPECT_EQ(run_.summary.addresses_detailed, 8);
+}
+
+TEST_F(DetailedSplit, TheSummaryLineCountsTheDetailedSplit) {
+  run::RunSummary s;
+  const auto has_line = [&s] {
+    for (const std::string& line : s.lines()) {
+      if (line.starts_with(cp852("Részletesen bontott címek:"))) return line;
+    }
+    return std::string();
+  };
+  EXPECT_EQ(has_line(), "");  // not without the option
+  s.detailed = true;
+  s.addresses_detailed = 84;
+  s.addresses_detailed_to_check = 12;
+  EXPECT_EQ(has_line(), cp852("Részletesen bontott címek: 84, ebből ellenőrizendő: 12"));
+  EXPECT_EQ(s.lines().back(), s.outcome_text());
+}
+
+TEST(DetailedReviewReport, FourMoreColumnsAfterTheHouseNumber) {
+  test::TempDrives drives;
+  run::ReviewRows rows;
+  run::ReviewRow row{"C:\\ADAT", "I_TVEVO", 7, "12", cp852("Fő utca 1. A ép. 3. lph. 2/5"), cp852("Fő"), "utca",
+                     "1", "nem értelmezett: x"};
+  row.building = "A";
+  row.staircase = "3";
+  row.floor = "2";
+  row.door = "5";
+  int replaced = 0;
+  rows.add(review_report_line(row, &replaced, true), 0);
+  ASSERT_EQ(write_review_report("C:\\R.CSV", rows, true), 0);
+  EXPECT_EQ(drives.read_file("C:\\R.CSV"),
+            "\xEF\xBB\xBF"
+            "Mappa;Tábla;Rekord;Kód;Eredeti cím;Közterület neve;Jellege;Házszám;Épület;Lépcsőház;Emelet;Ajtó;Ok\r\n"
+            "C:\\ADAT;I_TVEVO;7;12;Fő utca 1. A ép. 3. lph. 2/5;Fő;utca;1;A;3;2;5;nem értelmezett: x\r\n");
+  // Without the option the same row has the columns of the plain split.
+  EXPECT_EQ(review_report_line(row, &replaced), "C:\\ADAT;I_TVEVO;7;12;Fő utca 1. A ép. 3. lph. 2/5;Fő;utca;1;nem értelmezett: x\r\n");
+}
+
+}  // namespace
+}  // namespace rz::conversion
