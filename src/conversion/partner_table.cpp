@@ -12,9 +12,11 @@
 #include "console/screen.h"
 #include "conversion/address_report.h"
 #include "conversion/address_splitter.h"
-#include "conversion/detailed_address.h"
+#include "conversion/detailed_table_split.h"
 #include "base/text_rules.h"
 #include "conversion/replacement_journal.h"
+#include "conversion/staged_files.h"
+#include "conversion/table_rewrite.h"
 #include "run/run.h"
 #include "platform/fs.h"
 #include "tables/keyexpr/keyexpr.h"
@@ -41,27 +43,15 @@ namespace {
 
 using tables::Workspace;
 
-constexpr const char* kTempAlias = "tvevo";
-constexpr const char* kTempTable = "tvevo";
-constexpr const char* kTempFile = "tvevo.dbf";
-
 // Opens `file` exclusively, read-write, as "tvevo" in a free area.
 bool open_exclusive(Workspace& db, std::string_view file, bool read_only = false) {
-  db.DBSELECTAREA(0);
-  return db.DBUSEAREA(false, file, kTempAlias, false, read_only);
+  return open_staged_alias(db, file, read_only);
 }
 
 // Notes a table (or index file) of the current data folder that the run
 // leaves as it was.
 void left_alone(run::Run& run, std::string_view file, const std::string& reason) {
   run.summary.tables_left.push_back({join_path(current_folder(), file), reason});
-}
-
-void close_temp_area(Workspace& db) {
-  if (db.area_of(kTempAlias) != 0) {
-    db.DBSELECTAREA(kTempAlias);
-    db.DBCLOSEAREA();
-  }
 }
 
 std::uint32_t count_visible(Workspace& db) {
@@ -122,169 +112,10 @@ bool plan_indexes(run::Run& run, std::string_view table,
   return true;
 }
 
-// The files a conversion writes beside the table before anything of the
-// table changes: the converted table ("tvevo.dbf") and one new index file
-// per listed one, announced by the folder's journal. Whatever is still
-// staged when this goes out of scope (a failure, or leaving the program
-// from an error prompt) is erased with the journal, so only the user's own
-// files stay behind; unless the replacements have begun and could not all
-// be made: then everything stays for the next run to finish.
-class Staged {
- public:
-  // `indexes`: how many index files are staged beside the table.
-  Staged(Workspace& db, std::size_t indexes) : db_(db), indexes_(indexes) {}
-  ~Staged() {
-    try {
-      discard();
-    } catch (...) {
-      // Leaving anyway (the process is going): nothing more can be done.
-    }
-  }
-
-  // Before anything is staged. Refused while the journal of a conversion
-  // that could not be finished is still there: that one is the next run's.
-  bool begin(std::string_view table) {
-    const int err = journal_staging(db_.default_dir(), table);
-    journaled_ = err != platform::kErrFileExists;
-    return err == 0;
-  }
-  // Everything staged: flushed and recorded for the replacements.
-  bool commit(std::string_view table, const std::vector<Replacement>& replacements) {
-    return journal_commit(db_.default_dir(), table, replacements) == 0;
-  }
-  // A replacement was refused after others were made.
-  void keep_for_next_run() { kept_ = true; }
-  Staged(const Staged&) = delete;
-  Staged& operator=(const Staged&) = delete;
-
-  // The staged index file standing for the i-th listed one (the workspace
-  // adds ".ntx").
-  static std::string index_name(std::size_t i) { return kTempTable + std::to_string(i + 1); }
-  std::string index_path(std::size_t i) const { return db_.in_default_dir(index_name(i) + ".ntx"); }
-  std::string table_path() const { return db_.in_default_dir(kTempFile); }
-
-  // Erases whatever staged file is still there (one put in place is not),
-  // and then the journal.
-  void discard() {
-    try {
-      close_temp_area(db_);
-    } catch (...) {
-      // Closing failed on the way out: the file is erased all the same.
-    }
-    if (kept_) return;
-    erase_if_there(table_path());
-    for (std::size_t i = 0; i < indexes_; ++i) erase_if_there(index_path(i));
-    if (journaled_) journal_erase(db_.default_dir());
-    journaled_ = false;
-  }
-
- private:
-  static void erase_if_there(const std::string& path) {
-    if (platform::file_exists(path)) platform::erase_file(path);
-  }
-
-  Workspace& db_;
-  std::size_t indexes_;
-  bool journaled_ = false;
-  bool kept_ = false;
-};
-
-// The detailed split's counts, taken back with the review rows of a table
-// that stays as it was.
-struct DetailedCounts {
-  explicit DetailedCounts(const run::RunSummary& s)
-      : split(s.addresses_detailed), to_check(s.addresses_detailed_to_check) {}
-  void restore(run::RunSummary& s) const {
-    s.addresses_detailed = split;
-    s.addresses_detailed_to_check = to_check;
-  }
-  int split, to_check;
-};
-
 // Row 22 blank and the cursor at its start, as after the address echo.
 void clear_echo_row(console::Screen& screen) {
   screen.SCROLL(kEchoRow, 0, kEchoRow, 79);
   screen.DEVPOS(kEchoRow, 0);
-}
-
-// The seven part fields of a table by position (0: the table lacks it).
-struct PartFields {
-  int name, type, house, building, staircase, floor, door;
-};
-
-PartFields part_fields(Workspace& db, const PartnerFields& fields) {
-  return {db.FIELDPOS(fields.prefix + "KTNEV"), db.FIELDPOS(fields.prefix + "KTJEL"),
-          db.FIELDPOS(fields.prefix + "HAZSZ"), db.FIELDPOS(fields.prefix + "EPLET"),
-          db.FIELDPOS(fields.prefix + "LPHAZ"), db.FIELDPOS(fields.prefix + "SZINT"),
-          db.FIELDPOS(fields.prefix + "AJTOS")};
-}
-
-// Writes the seven parts into the current record; what a field cannot hold
-// is cut, as every assignment does.
-void put_parts(Workspace& db, const PartFields& f, const DetailedAddress& d) {
-  const std::pair<int, const std::string*> parts[] = {
-      {f.name, &d.name},           {f.type, &d.type},   {f.house, &d.house}, {f.building, &d.building},
-      {f.staircase, &d.staircase}, {f.floor, &d.floor}, {f.door, &d.door}};
-  for (const auto& [field, text] : parts) {
-    if (field != 0) db.FIELDPUT(field, Value::Text(*text));
-  }
-}
-
-// The parts as the fields hold them: each cut to its width.
-DetailedAddress as_stored(const DetailedAddress& d, const PartWidths& w) {
-  DetailedAddress s;
-  s.name = d.name.substr(0, w.name);
-  s.type = d.type.substr(0, w.type);
-  s.house = d.house.substr(0, w.house);
-  s.building = d.building.substr(0, w.building);
-  s.staircase = d.staircase.substr(0, w.staircase);
-  s.floor = d.floor.substr(0, w.floor);
-  s.door = d.door.substr(0, w.door);
-  return s;
-}
-
-// Row 22: the address and the parts found in it, once per record.
-void echo_parts(console::Screen& screen, const std::string& address, const DetailedAddress& d) {
-  std::string line = address + " =";
-  for (const std::string* part : {&d.name, &d.type, &d.house, &d.building, &d.staircase, &d.floor, &d.door}) {
-    if (part->empty()) continue;
-    line += ' ';
-    line += *part;
-    line += " |";
-  }
-  if (line.back() == '|') line.pop_back();
-  screen.SCROLL(kEchoRow, 1, kEchoRow, 79);
-  screen.DEVPOS(kEchoRow, 1);
-  screen.DEVOUT(line);
-}
-
-// The detailed split of every record of the table open in the current area
-// (--detailed): all seven parts written, the records that still need a look
-// noted. A post-office box is split as without the option.
-void split_addresses_in_detail(run::Run& run, std::string_view table, const PartnerFields& fields) {
-  Workspace& db = run.db;
-  const int address = db.FIELDPOS(fields.address);
-  const PartFields parts = part_fields(db, fields);
-  const ReviewTable review = review_table(run, table, fields);
-  AddressSplitter splitter(run.screen, run.state);
-  db.DBGOTOP();
-  while (!db.EOF_()) {
-    const std::string text(RTRIM(db.FIELDGET(address).text));
-    DetailedAddress split = split_detailed(text);
-    if (split.post_office_box) {
-      splitter.FBONT(text);
-      split.name = run.state.CUTCANEVE;
-      split.type = run.state.CKOZTERJELLEG;
-      split.house = run.state.CHAZSZAM;
-    }
-    echo_parts(run.screen, text, split);
-    put_parts(db, parts, split);
-    ++run.summary.addresses_detailed;
-    if (note_detailed_for_review(run, review, text, as_stored(split, review.widths), split))
-      ++run.summary.addresses_detailed_to_check;
-    db.DBSKIP(1);
-  }
-  clear_echo_row(run.screen);
 }
 
 // Splits the address of every record of the table open in the current area
@@ -328,15 +159,15 @@ bool write_extended_copy(run::Run& run, std::string_view table, std::uint32_t vi
                          const PartnerFields& fields, const Workspace::Replacing& replacing) {
   Workspace& db = run.db;
   const std::string ktnev = fields.prefix + "KTNEV";
-  if (!db.DBCREATE(kTempTable, run.state.AVEVOSTRU, &replacing)) return false;
-  if (!open_exclusive(db, kTempTable)) return false;
+  if (!db.DBCREATE(kStagedTable, run.state.AVEVOSTRU, &replacing)) return false;
+  if (!open_exclusive(db, kStagedTable)) return false;
   if (!db.DBAPP(table) && visible > 0) return false;
   if (db.LASTREC() != visible || count_visible(db) != visible) return false;
   split_addresses(run, table, fields);
   db.DBCOMMIT();
   db.DBCLOSEAREA();
   // What reached the file, read back: every record and the new fields.
-  if (!open_exclusive(db, kTempTable, true)) return false;
+  if (!open_exclusive(db, kStagedTable, true)) return false;
   const bool complete =
       db.LASTREC() == visible && count_visible(db) == visible && db.FIELDPOS(ktnev) != 0;
   db.DBCLOSEAREA();
@@ -417,12 +248,12 @@ void extend(run::Run& run, std::string_view table, const PartnerFields& fields,
     return unchanged();
   }
   run.FTCMOZI("Struktúra bővítés kész!"_cp852);
-  if (!open_exclusive(db, kTempTable) || !stage_indexes(run, table, plans, staged)) {
+  if (!open_exclusive(db, kStagedTable) || !stage_indexes(run, table, plans, staged)) {
     staged.discard();
     return unchanged();
   }
-  close_temp_area(db);
-  std::vector<Replacement> replacements{{kTempFile, name + ".dbf"}};
+  close_staged_alias(db);
+  std::vector<Replacement> replacements{{kStagedFile, name + ".dbf"}};
   for (std::size_t i = 0; i < plans.size(); ++i)
     replacements.push_back({Staged::index_name(i) + ".ntx", plans[i].file});
   if (!staged.commit(name, replacements)) {
@@ -456,30 +287,50 @@ void extend(run::Run& run, std::string_view table, const PartnerFields& fields,
 // copy of the file (deleted records and record numbers as they are, so the
 // index files stay valid), which then takes the table's place.
 void split_in_copy(run::Run& run, std::string_view table, const PartnerFields& fields) {
-  Workspace& db = run.db;
   const std::string name(table);
-  Staged staged(db, 0);
   const run::ReviewRows::Mark rows_before = run.summary.review_rows.mark();
   const DetailedCounts counts_before(run.summary);
-  const bool split = [&] {
-    if (!staged.begin(name)) return false;
-    if (platform::copy_file(db.in_default_dir(name + ".dbf"), staged.table_path()) != 0) return false;
-    if (!open_exclusive(db, kTempTable)) return false;
+  const std::vector<std::string> parts = part_field_names(fields, run.settings.detailed);
+  const Rewrite r = rewrite_table(run, table, parts, [&] {
     split_addresses(run, table, fields);
-    db.DBCOMMIT();
-    db.DBCLOSEAREA();
-    if (!staged.commit(name, {{kTempFile, name + ".dbf"}})) return false;
-    return put_in_place(staged.table_path(), db.in_default_dir(name + ".dbf")) == 0;
-  }();
-  staged.discard();
-  if (!split) {
+    return true;
+  });
+  if (r.outcome != Rewrite::Outcome::replaced) {
     run.summary.review_rows.take_back(rows_before);
     counts_before.restore(run.summary);
     left_alone(run, table, "a címek bontása nem sikerült"_cp852);
     run.FTCMOZI(name + ".DBF címeinek bontása nem sikerült, a tábla változatlan!"_cp852);
-  } else {
-    ++run.summary.tables_split;
-    run.summary.tables_judged.push_back(current_folder() + "\\" + name);
+    return;
+  }
+  ++run.summary.tables_split;
+  run.summary.tables_judged.push_back(current_folder() + "\\" + name);
+  run.summary.indexes_rebuilt += r.indexes_rebuilt;
+  for (const std::string& file : r.indexes_left) {
+    run.FTCMOZI(name + ".DBF -> " + file + " cseréje nem sikerült!!"_cp852);
+    left_alone(run, file, "az indexfájl cseréje nem sikerült"_cp852);
+  }
+}
+
+// A table an earlier run split, with --detailed: the records nobody edited
+// are split again in detail, in place; every record is judged.
+void split_again(run::Run& run, std::string_view table, const PartnerFields& fields) {
+  const std::string name(table);
+  const run::ReviewRows::Mark rows_before = run.summary.review_rows.mark();
+  const DetailedCounts counts_before(run.summary);
+  const Rewrite r = split_again_in_detail(run, table, fields);
+  if (r.outcome == Rewrite::Outcome::failed) {
+    run.summary.review_rows.take_back(rows_before);
+    counts_before.restore(run.summary);
+    left_alone(run, table, "a részletes bontás nem sikerült"_cp852);
+    run.FTCMOZI(name + ".DBF címeinek részletes bontása nem sikerült, a tábla változatlan!"_cp852);
+    return;
+  }
+  if (r.outcome != Rewrite::Outcome::replaced) return;
+  run.FTCMOZI(name + ".DBF címei részletesen bontva"_cp852);
+  run.summary.indexes_rebuilt += r.indexes_rebuilt;
+  for (const std::string& file : r.indexes_left) {
+    run.FTCMOZI(name + ".DBF -> " + file + " cseréje nem sikerült!!"_cp852);
+    left_alone(run, file, "az indexfájl cseréje nem sikerült"_cp852);
   }
 }
 
@@ -537,6 +388,11 @@ bool FVEVOPARTNSTRUK(run::Run& run, std::string_view table) {
     if (filled && std::find(judged.begin(), judged.end(), key) == judged.end()) {
       judged.push_back(key);
       ++run.summary.tables_already_split;
+      if (run.settings.detailed) {
+        db.DBCLOSEAREA();
+        split_again(run, table, fields);
+        return true;
+      }
       review_split_table(run, table, fields);
     }
     db.DBCLOSEAREA();

@@ -17,6 +17,8 @@
 #include "support/scripted_error_prompt.h"
 #include "support/table_builder.h"
 #include "support/temp_drives.h"
+#include "tables/ntx/ntx_check.h"
+#include "tables/ntx_table_check.h"
 #include "tables/workspace.h"
 
 namespace rz::conversion {
@@ -157,6 +159,102 @@ TEST_F(DetailedSplit, AnExtendedEmptyTableIsSplitInDetail) {
   EXPECT_EQ(parts(v, 6), cp({"Dankó", "utca", "53/B", "", "", "földszint", "2"}));
   EXPECT_EQ(run_.summary.tables_split, 1);
   EXPECT_EQ(run_.summary.addresses_detailed, 8);
+}
+
+// ---- tables an earlier run split ------------------------------------------
+
+class SplitEarlier : public DetailedSplit {
+ protected:
+  // The customers split by a run without the option, with two index files:
+  // one over the house number, one over the code.
+  SplitEarlier() {
+    drives_.write_file("C:\\DATA\\I_TVEVO.DBF", customers().bytes());
+    run_.settings.detailed = false;
+    EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+    make_index("I_TVEVO1", "S_HAZSZ+STR(S_VEVOS,6)");
+    make_index("I_TVEVO2", "STR(S_VEVOS,6)");
+    run_.summary = {};
+    run_.settings.detailed = true;
+  }
+
+  void make_index(std::string_view file, std::string_view key) {
+    db_.DBSELECTAREA(0);
+    ASSERT_TRUE(db_.DBUSEAREA(false, "I_TVEVO", "MK", false));
+    ASSERT_TRUE(db_.DBCREATEINDEX(file, key));
+    db_.DBCLOSEAREA();
+  }
+
+  // Sets one stored part of a record (0-based), as a person fixing it by
+  // hand would.
+  void edit(std::size_t record, std::string_view field, std::string_view value) {
+    db_.DBSELECTAREA(0);
+    ASSERT_TRUE(db_.DBUSEAREA(false, "I_TVEVO", "ED", false));
+    db_.DBGOTO(static_cast<std::uint32_t>(record + 1));
+    db_.FIELDPUT(std::string(field), Value::Text(std::string(value)));
+    db_.DBCLOSEAREA();
+  }
+
+  std::size_t index_keys(std::string_view file) {
+    auto opened = platform::open_file("C:\\DATA\\" + std::string(file), platform::Share::shared,
+                                      platform::Access::read_only);
+    EXPECT_TRUE(opened.file) << file;
+    if (!opened.file) return 0;
+    const tables::NtxTableCheck checked = tables::check_ntx_with_table(*opened.file, db_, "C:\\DATA\\I_TVEVO.DBF");
+    EXPECT_EQ(checked.error, "") << file;
+    for (const std::string& p : checked.result.problems) ADD_FAILURE() << file << ": " << p;
+    return checked.result.keys;
+  }
+};
+
+TEST_F(SplitEarlier, RecordsNobodyEditedAreSplitAgainInDetailEditedOnesKeepTheirParts) {
+  edit(0, "S_HAZSZ", "5");                      // Margit krt.: floor and door taken out by hand
+  edit(3, "S_KTNEV", "");                       // Béke 79: the name emptied by hand
+  edit(3, "S_KTJEL", "utca");
+  const std::string by_code = drives_.read_file("C:\\DATA\\I_TVEVO2.ntx");
+
+  ASSERT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+  const RawView v = table_view();
+  ASSERT_EQ(v.records.size(), 9u);
+  EXPECT_EQ(parts(v, 0), cp({"Margit", "körút", "5", "", "", "", ""}));  // kept
+  EXPECT_EQ(parts(v, 1), cp({"Petőfi", "lakótelep", "", "B", "", "", ""}));
+  EXPECT_EQ(parts(v, 3), cp({"", "utca", "", "", "", "", ""}));  // kept
+  EXPECT_EQ(parts(v, 5), cp({"", "hrsz.", "1491", "", "", "", ""}));
+  EXPECT_EQ(parts(v, 6), cp({"Dankó", "utca", "53/B", "", "", "földszint", "2"}));
+  EXPECT_EQ(rows(), (std::vector<std::string>{
+                        "C:\\DATA;I_TVEVO;3;13;Pf. 781;Pf. 781;;;;;;;postafiók",
+                        "C:\\DATA;I_TVEVO;4;14;Béke 79;;utca;;;;;;üres közterület-név",
+                        kExpectedRows[2], kExpectedRows[3]}));
+  EXPECT_EQ(run_.summary.tables_already_split, 1);
+  EXPECT_EQ(run_.summary.addresses_detailed, 7);  // all but the two edited
+  EXPECT_EQ(run_.summary.addresses_detailed_to_check, 4);
+  // The index over the house number follows the new parts; the one over the
+  // code is left as it was.
+  EXPECT_EQ(index_keys("I_TVEVO1.ntx"), 9u);
+  EXPECT_EQ(drives_.read_file("C:\\DATA\\I_TVEVO2.ntx"), by_code);
+  EXPECT_EQ(run_.summary.indexes_rebuilt, 1);
+  EXPECT_TRUE(errors_.asked.empty());
+  EXPECT_FALSE(db_.USED());
+}
+
+TEST_F(SplitEarlier, ASecondDetailedRunChangesNothingAndListsTheSame) {
+  ASSERT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+  const std::string table = drives_.read_file("C:\\DATA\\I_TVEVO.DBF");
+  const std::string index = drives_.read_file("C:\\DATA\\I_TVEVO1.ntx");
+  const std::vector<std::string> first = rows();
+  run_.summary = {};
+  ASSERT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+  EXPECT_EQ(drives_.read_file("C:\\DATA\\I_TVEVO.DBF"), table);
+  EXPECT_EQ(drives_.read_file("C:\\DATA\\I_TVEVO1.ntx"), index);
+  EXPECT_EQ(rows(), first);
+  EXPECT_EQ(run_.summary.indexes_rebuilt, 0);
+}
+
+TEST_F(SplitEarlier, WithoutTheOptionAnEarlierSplitIsOnlyJudged) {
+  run_.settings.detailed = false;
+  const std::string table = drives_.read_file("C:\\DATA\\I_TVEVO.DBF");
+  ASSERT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+  EXPECT_EQ(drives_.read_file("C:\\DATA\\I_TVEVO.DBF"), table);
+  EXPECT_EQ(run_.summary.addresses_detailed, 0);
 }
 
 TEST_F(DetailedSplit, TheSummaryLineCountsTheDetailedSplit) {

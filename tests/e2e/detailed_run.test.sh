@@ -39,4 +39,11 @@ grep -q "^Részletesen bontott címek: 84, ebből ellenőrizendő: 12$" "$work/o
   fail "summary line: $(grep -a 'Részletesen' "$work/out")"
 head -1 "$report" | grep -q "Házszám;Épület;Lépcsőház;Emelet;Ajtó;Ok" || fail "report header: $(head -1 "$report")"
 
+# The same folders once more with the option: the parts stay, nothing new
+# is listed that the first run did not list.
+first=$(tail -n +2 "$report")
+rc=$(run_unattended --detailed)
+[ "$rc" = 0 ] || fail "second detailed run: exit code $rc: $(cat "$work/err")"
+out=$("$py" "$here/detailed_check.py" "$drives" "$report" 2>&1) || fail "second run: $out"
+[ "$(tail -n +2 "$report")" = "$first" ] || fail "the second run's report differs from the first's"
 finish "detailed run"
