@@ -59,8 +59,10 @@ std::string_view trim(std::string_view s) {
 class Reader {
  public:
   explicit Reader(std::string_view text) : text_(text) {
-    thread_local std::vector<AddressToken> tokens;
-    thread_local std::string folded;
+    // Kept from call to call, so that splitting a table's addresses
+    // allocates nothing once they have grown (the program has one thread).
+    static std::vector<AddressToken> tokens;
+    static std::string folded;
     tokenize_address(text, tokens);
     folded.assign(text);
     for (char& c : folded) c = fold_letter(c);
