@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "conversion/hungarian_text.h"
+#include "conversion/public_space_types.h"
 #include "platform/cp852.h"
 #include "support/cp852_text.h"
 
@@ -183,6 +184,31 @@ TEST(DetailedAddress, EverySpellingAndAbbreviation) {
         EXPECT_EQ(d.name, "Nagy") << address;
         EXPECT_EQ(d.house, tail.empty() ? "" : "5") << address;
       }
+    }
+  }
+}
+
+// Every spelling of the plain split's type table (its entries' variants,
+// blanks and a closing period or comma aside) is found, and every variant
+// of an entry gives the type its first one gives.
+TEST(DetailedAddress, EverySpellingOfTheTypeTable) {
+  for (const std::string& entry : stored_public_space_types()) {
+    std::vector<std::string> variants;
+    for (std::size_t at = 0, bar; (bar = entry.find('|', at)) != std::string::npos; at = bar + 1) {
+      std::string v = trimmed(entry.substr(at, bar - at));
+      while (!v.empty() && (v.back() == '.' || v.back() == ',')) v.pop_back();
+      while (!v.empty() && v.front() == '.') v.erase(0, 1);
+      if (!v.empty()) variants.push_back(v);
+    }
+    ASSERT_FALSE(variants.empty());
+    if (variants.front() == "hrsz") continue;  // the lot-number marker
+    const std::string type = split_detailed("Nagy " + variants.front() + " 5").type;
+    EXPECT_FALSE(type.empty()) << platform::cp852_to_utf8(variants.front());
+    for (const std::string& v : variants) {
+      const DetailedAddress d = split_detailed("Nagy " + v + " 5");
+      EXPECT_EQ(d.type, type) << platform::cp852_to_utf8(v);
+      EXPECT_EQ(d.name, "Nagy") << platform::cp852_to_utf8(v);
+      EXPECT_EQ(d.house, "5") << platform::cp852_to_utf8(v);
     }
   }
 }
