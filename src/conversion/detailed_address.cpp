@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/cp852_text.h"
+#include "base/text_rules.h"
 #include "conversion/address_tokens.h"
 #include "conversion/public_space_words.h"
 
@@ -45,14 +46,6 @@ bool is_roman(std::string_view w) {
   const bool upper = w.find_first_not_of("IVXLC") == std::string_view::npos;
   const bool lower = w.find_first_not_of("ivxlc") == std::string_view::npos;
   return upper || lower;
-}
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n'))
-    s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-    s.remove_suffix(1);
-  return s;
 }
 
 // One address being read: its tokens and its folded text.
@@ -344,14 +337,14 @@ bool Reader::lot_number(DetailedAddress& out) const {
     } else {
       continue;
     }
-    std::string_view name = trim(before_token(name_end));
-    while (!name.empty() && name.back() == ',') name = trim(name.substr(0, name.size() - 1));
+    std::string_view name = ALLTRIM(before_token(name_end));
+    while (!name.empty() && name.back() == ',') name = ALLTRIM(name.substr(0, name.size() - 1));
     out.name = std::string(name);
     out.type = std::string(kLotType);
     out.house = std::string(span(number, number_to));
     out.lot_number = true;
     if (!parse_rest(rest, false, out)) {
-      out.not_understood = std::string(trim(from_token(rest)));
+      out.not_understood = std::string(ALLTRIM(from_token(rest)));
       out.house += ' ';
       out.house += out.not_understood;
     }
@@ -363,7 +356,7 @@ bool Reader::lot_number(DetailedAddress& out) const {
 DetailedAddress Reader::split() {
   DetailedAddress out;
   if (post_office_box()) {
-    out.name = std::string(trim(text_));
+    out.name = std::string(ALLTRIM(text_));
     out.post_office_box = true;
     return out;
   }
@@ -407,13 +400,13 @@ DetailedAddress Reader::split() {
     rest = last_rest;
   }
   if (found == kNone) {
-    out.name = std::string(trim(text_));
+    out.name = std::string(ALLTRIM(text_));
     return out;
   }
-  out.name = std::string(trim(before_token(found)));
+  out.name = std::string(ALLTRIM(before_token(found)));
   out.type = *type;
   if (!parse_rest(rest, true, out)) {
-    out.not_understood = std::string(trim(from_token(rest)));
+    out.not_understood = std::string(ALLTRIM(from_token(rest)));
     out.house = out.not_understood;
   }
   return out;
