@@ -52,6 +52,9 @@ struct RunSummary {
   ReviewRows review_rows;           // the review report's lines
   std::string report_path;          // empty when no report was written
   bool report_failed = false;       // the report could not be written
+  // The log or the report that could not be written, with the reason in
+  // words; the run went on without it.
+  std::vector<LeftAlone> records_unwritten;
   int defaults_answered = 0;        // run-time errors answered with Default
 
   // The exit code of a run that went to its end.
