@@ -71,7 +71,12 @@ TEST(CrossProcess, APreviewsRunLockLeavesTheDirectoryAsItWas) {
   test::TempDrives drives("C", 'C');
   drives.write_file("C:\\TQEXE\\START.BAT", "x");
   const std::filesystem::path dir = drives.host("C:\\TQEXE");
-  std::filesystem::last_write_time(dir, test::file_time_at(1500000000));
+  std::error_code set;
+  std::filesystem::last_write_time(dir, test::file_time_at(1500000000), set);
+  // Where a folder's time cannot be set (Windows), the file system's clock
+  // must move on, so that a change would show.
+  if (set) sleep_ms(50);
+  const auto time_before = std::filesystem::last_write_time(dir);
   std::string error;
   const auto preview = start_preview({}, error);
   ASSERT_TRUE(preview) << error;
@@ -84,14 +89,15 @@ TEST(CrossProcess, APreviewsRunLockLeavesTheDirectoryAsItWas) {
     EXPECT_FALSE(refused.wait_ready());
     EXPECT_EQ(refused.wait(), 2);
   }
+  EXPECT_EQ(std::filesystem::last_write_time(dir), time_before);
+  EXPECT_FALSE(std::filesystem::exists(dir / "RIREZODO.LCK"));
+  // A run elsewhere (the helper's lock is a run's) keeps the preview out.
   {
     test::HoldFileChild child({"runlock", dir.string(), "-"}, drives.base());
     ASSERT_TRUE(child.wait_ready());
     EXPECT_EQ(lock_for_run("C:\\TQEXE").outcome, LockOutcome::held_elsewhere);
     EXPECT_EQ(child.wait(), 0);
   }
-  EXPECT_EQ(std::filesystem::last_write_time(dir), test::file_time_at(1500000000));
-  EXPECT_FALSE(std::filesystem::exists(dir / "RIREZODO.LCK"));
 }
 
 TEST(CrossProcess, SharedHoldersAdmitSharedOpensOnly) {
