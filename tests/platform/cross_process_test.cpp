@@ -73,9 +73,9 @@ TEST(CrossProcess, APreviewsRunLockLeavesTheDirectoryAsItWas) {
   const std::filesystem::path dir = drives.host("C:\\TQEXE");
   std::error_code set;
   std::filesystem::last_write_time(dir, test::file_time_at(1500000000), set);
-  // Where a folder's time cannot be set (Windows), the file system's clock
-  // must move on, so that a change would show.
-  if (set) sleep_ms(50);
+  // Where a folder's time cannot be set (Windows), the folder's clock, which
+  // may count whole seconds there, must move on, so that a change would show.
+  if (set) sleep_ms(1100);
   const auto time_before = std::filesystem::last_write_time(dir);
   std::string error;
   const auto preview = start_preview({}, error);
