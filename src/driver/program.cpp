@@ -17,6 +17,7 @@
 #include "discovery/drive_scan.h"
 #include "discovery/location.h"
 #include "driver/control_dir_prompt.h"
+#include "driver/record_places.h"
 #include "driver/start_guards.h"
 #include "run/progress_log.h"
 #include "platform/fs.h"
@@ -58,8 +59,11 @@ void copy_log(run::Run& run, const std::string& source, const std::string& targe
 void write_review_report(run::Run& run) {
   run::RunSummary& sum = run.summary;
   sum.report_path = report_path(run);
-  if (conversion::write_review_report(sum.report_path, sum.review_rows, run.settings.detailed) != 0)
+  if (const int error = conversion::write_review_report(sum.report_path, sum.review_rows, run.settings.detailed);
+      error != 0) {
     sum.report_failed = true;
+    sum.records_unwritten.push_back({sum.report_path, place_reason(sum.report_path, error)});
+  }
 }
 
 }  // namespace
@@ -164,8 +168,10 @@ int RIREZODO(run::Run& run) {
 
   conversion::FKOZTERULETEK(st);
 
+  // Nothing has changed yet: an administrator's run that cannot keep its
+  // record ends here.
   const std::string log_path = log_file_path(run);
-  run::create_log(run, log_path);
+  if (!open_run_record(run, log_path, report_path(run))) return run::kExitEndedEarly;
   if (run.settings.preview) run.FTCMOZI(kPreviewFirstLine);
   run.FTCMOZI(st.CMITTELEPIT + " * " + today_text() + "/" + now_time_text() + " *");
   run.FTCMOZI(st.CEXE + " " + date_text(st.CEXEDATE) + "/" + st.CEXETIME, false);

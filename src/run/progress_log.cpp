@@ -22,15 +22,16 @@ bool Run::FTCMOZI(std::string_view text, bool convert) {
   return true;
 }
 
-void create_log(Run& run, std::string_view path) {
+int create_log(Run& run, std::string_view path) {
   auto opened = platform::create_file(path, platform::Share::shared);
   if (!opened.file) {
     run.log_file.reset();
     run.state.NLOGFNBR = -1;
-    return;
+    return opened.error != 0 ? opened.error : platform::kErrAccessDenied;
   }
   run.log_file = std::move(opened.file);
   run.state.NLOGFNBR = 1;
+  return 0;
 }
 
 void close_log(Run& run) {

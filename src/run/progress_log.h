@@ -16,7 +16,8 @@ inline constexpr std::string_view kPreviewLogName = "RIREZODO_PROBA.LOG";
 // Creates the log file new (an existing one is emptied), read-write, others
 // may read and write it meanwhile. NLOGFNBR becomes positive, or -1 when the
 // file cannot be created (the lines then appear on the screen only).
-void create_log(Run& run, std::string_view path);
+// Returns 0, or the error number of the failed creation.
+int create_log(Run& run, std::string_view path);
 // Closes the log file; nothing to do when it was never created.
 void close_log(Run& run);
 

@@ -15,7 +15,8 @@ std::string n(int value) { return std::to_string(value); }
 int RunSummary::exit_code() const {
   const bool undone = drives == 0 || batch_files == 0 || !folders_left.empty() ||
                       !tables_left.empty() || definition_tables_left > 0 ||
-                      definition_sources_missing || defaults_answered > 0 || report_failed;
+                      definition_sources_missing || defaults_answered > 0 || report_failed ||
+                      !records_unwritten.empty();
   return undone ? kExitLeftUndone : kExitDone;
 }
 
@@ -59,6 +60,7 @@ std::vector<std::string> RunSummary::lines() const {
     out.push_back("Részletesen bontott címek: "_cp852 + n(addresses_detailed) + ", ebből ellenőrizendő: "_cp852 +
                   n(addresses_detailed_to_check));
   }
+  for (const auto& r : records_unwritten) out.push_back("Nem írható: "_cp852 + r.what + " (" + r.reason + ")");
   out.push_back(outcome_text());
   return out;
 }

@@ -55,6 +55,9 @@ struct RunSummary {
   ReviewRows review_rows;           // the review report's lines
   std::string report_path;          // empty when no report was written
   bool report_failed = false;       // the report could not be written
+  // The log or the report that could not be written, with the reason in
+  // words; the run went on without it.
+  std::vector<LeftAlone> records_unwritten;
   int defaults_answered = 0;        // run-time errors answered with Default
   // The detailed split (--detailed): whether the run split so, how many
   // addresses it split in detail and how many of them still need a look.

@@ -17,6 +17,7 @@
 #include "support/cp852_text.h"
 #include "support/hold_file_child.h"
 #include "support/run_harness.h"
+#include "support/table_builder.h"
 
 namespace rz::driver {
 namespace {
@@ -357,6 +358,26 @@ TEST_F(MissingDefinitionSources, IGoesOnWithoutTheRefreshAndSaysSo) {
   EXPECT_NE(log().find(HU852(cp852("Frissített definíciós táblák: 0 (a frissítés forrásai hiányoznak)"))),
             std::string::npos)
       << log();
+}
+
+// Every table source there, a form-file family missing: no question, and the
+// refresh copies the families there are.
+TEST_F(MissingDefinitionSources, AMissingFormFamilyAloneAsksNothing) {
+  h.drives.make_dir("C:\\temp");
+  const std::string empty_table = test::RawTable({{"KOD", 'C', 4, 0}}).bytes();
+  for (const char* name : {"ANDEF.DBF", "TRDEF.DBF", "TPDEF.DBF", "OPDEF.DBF"}) {
+    h.drives.write_file(std::string("C:\\RIREZODO\\") + name, empty_table);
+  }
+  h.drives.write_file("C:\\RIREZODO\\I_VEFOM.FRM", "new form");
+  h.drives.write_file("C:\\RIREZODO\\I_TRFOM1.FRM", "new trfom");
+  // Enter at the prompt, then only the final key: a window would take it.
+  EXPECT_EQ(run({kEnter}), 2);  // the application's own I_ANDEF is no table
+  EXPECT_EQ(h.device.keys_left(), 0u);
+  EXPECT_TRUE(h.run.refresh_definitions);
+  EXPECT_FALSE(h.run.summary.definition_sources_missing);
+  EXPECT_EQ(h.drives.read_file("C:\\TQEXE\\I_VEFOM.FRM"), "new form");
+  EXPECT_EQ(h.drives.read_file("C:\\TQEXE\\I_TRFOM1.FRM"), "new trfom");
+  EXPECT_NE(log().find("FEXEDIRMODOSITO befejezve!"), std::string::npos) << log();
 }
 
 // Another run holds the control directory: this one ends before its log.

@@ -1,7 +1,9 @@
 """Checks of a preview run, independent of the program's own code.
 
   preview_check.py tree FOLDER...       every folder and file under the folders, each file
-                                        with its size, SHA-256 and last-write time (ns)
+                                        with its size, SHA-256 and last-write time (ns),
+                                        each folder but the start directory with its
+                                        last-write time
   preview_check.py logs PREVIEW REAL    the preview's log holds the real run's lines (dates
                                         and times masked), apart from its own first and
                                         last line and the name of its report
@@ -20,7 +22,10 @@ DATE = re.compile(r"\d{4}\.\d\d\.\d\d")
 def tree(folder):
     for top, dirs, files in os.walk(folder, followlinks=True):
         dirs.sort()
-        print("D", top)
+        # A folder's time changes when an entry is made or removed in it; the
+        # start directory (RIREZODO) receives the preview's own log and report.
+        start_dir = os.path.basename(top).upper() == "RIREZODO"
+        print("D", top, "" if start_dir else os.stat(top).st_mtime_ns)
         for name in sorted(files):
             path = os.path.join(top, name)
             with open(path, "rb") as f:
