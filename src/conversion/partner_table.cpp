@@ -51,9 +51,12 @@ bool open_exclusive(Workspace& db, std::string_view file, bool read_only = false
 }
 
 // Notes a table (or index file) of the current data folder that the run
-// leaves as it was.
+// leaves as it was; the words of the table layer's last failure follow the
+// reason when there are any.
 void left_alone(run::Run& run, std::string_view file, const std::string& reason) {
-  run.summary.tables_left.push_back({join_path(current_folder(), file), reason});
+  const std::string& failure = run.db.failure();
+  run.summary.note_table_left(join_path(current_folder(), file),
+                              failure.empty() ? reason : reason + " (" + failure + ")");
 }
 
 void close_temp_area(Workspace& db) {
@@ -340,7 +343,7 @@ void extend(run::Run& run, std::string_view table, const PartnerFields& fields,
     return unchanged();
   }
   ++run.summary.tables_extended;
-  run.summary.tables_judged.push_back(current_folder() + "\\" + name);
+  if (run.summary.first_judgement(current_folder() + "\\" + name)) ++run.summary.tables_split;
   bool all_in_place = true;
   for (std::size_t i = 0; i < plans.size(); ++i) {
     if (put_in_place(staged.index_path(i), db.in_default_dir(plans[i].file)) != 0) {
@@ -379,9 +382,8 @@ void split_in_copy(run::Run& run, std::string_view table, const PartnerFields& f
     run.summary.review_rows.take_back(rows_before);
     left_alone(run, table, "a címek bontása nem sikerült"_cp852);
     run.FTCMOZI(name + ".DBF címeinek bontása nem sikerült, a tábla változatlan!"_cp852);
-  } else {
+  } else if (run.summary.first_judgement(current_folder() + "\\" + name)) {
     ++run.summary.tables_split;
-    run.summary.tables_judged.push_back(current_folder() + "\\" + name);
   }
 }
 
@@ -403,7 +405,9 @@ bool FVEVOPARTNSTRUK(run::Run& run, std::string_view table) {
 
   if (!open_exclusive(db, table)) {
     left_alone(run, table, "nem nyitható meg"_cp852);
-    run.FTCMOZI(name + ".DBF nem nyitható meg, kimarad!!"_cp852);
+    const std::string& failure = db.failure();
+    run.FTCMOZI(name + ".DBF nem nyitható meg"_cp852 + (failure.empty() ? "" : " (" + failure + ")") +
+                ", kimarad!!");
     return true;
   }
   st.AVEVOSTRU = db.DBSTRUCT();
@@ -433,11 +437,9 @@ bool FVEVOPARTNSTRUK(run::Run& run, std::string_view table) {
   } else {
     const bool filled = count_filled(db, ktnev) > 0;
     // Split by an earlier run: judged for the review report all the same,
-    // once per run (a folder may be named by several batch files).
-    const std::string key = current_folder() + "\\" + name;
-    auto& judged = run.summary.tables_judged;
-    if (filled && std::find(judged.begin(), judged.end(), key) == judged.end()) {
-      judged.push_back(key);
+    // once per run (a folder may be named by several batch files, and
+    // spelled differently in them).
+    if (filled && run.summary.first_judgement(current_folder() + "\\" + name)) {
       ++run.summary.tables_already_split;
       review_split_table(run, table, fields);
     }

@@ -20,4 +20,13 @@ void create_log(Run& run, std::string_view path);
 // Closes the log file; nothing to do when it was never created.
 void close_log(Run& run);
 
+// A line that may come after the log was closed (an error met without an
+// operator while the log is copied): a progress line while the log is open;
+// once it is closed, appended to the closed log file and echoed.
+void report_line(Run& run, std::string_view text);
+// The last line of a run that ends early (cancelled, or Quit at an error):
+// appended to the log while it is open, and echoed; the screen is given
+// back already, so it shows nothing there.
+void log_ending(Run& run, std::string_view text);
+
 }  // namespace rz::run

@@ -62,6 +62,7 @@ RunSummary counted(int drives, int batch_files) {
   s.drives = drives;
   s.batch_files = batch_files;
   s.report_path = "C:\\RIREZODO\\RIREZODO_CIMEK.CSV";
+  s.answers = {cp852("A vezérlő könyvtár neve: TQEXE")};  // the default taken with Enter
   return s;
 }
 
@@ -98,6 +99,7 @@ TEST_F(Rirezodo, NoDriveQualifies) {
                         "Újraépített indexfájlok: 0, megjelölt vevők: 0",
                         "Frissített definíciós táblák: 0",
                         "Ellenőrizendő címek: 0 sor, C:\\RIREZODO\\RIREZODO_CIMEK.CSV",
+                        "Válaszok:", "  A vezérlő könyvtár neve: TQEXE",
                         "Eredmény: a futás végigért, de valami elmaradt (kilépési kód 2)"});
   EXPECT_EQ(log(), expected);
   EXPECT_EQ(h.drives.read_file(kTempCopy), h.drives.read_file(kLog));
@@ -354,8 +356,13 @@ TEST_F(MissingDefinitionSources, IGoesOnWithoutTheRefreshAndSaysSo) {
   EXPECT_EQ(h.drives.read_file("C:\\TQEXE\\I_ANDEF.DBF"), "the application's own table");
   EXPECT_TRUE(h.errors.asked.empty());
   EXPECT_TRUE(h.run.summary.definition_sources_missing);
-  EXPECT_NE(log().find(HU852(cp852("Frissített definíciós táblák: 0 (a frissítés forrásai hiányoznak)"))),
+  // The summary names what is missing, and the answer given in the window.
+  EXPECT_NE(log().find(HU852(cp852("Frissített definíciós táblák: 0 (a frissítés forrásai hiányoznak: "
+                                   "ANDEF.DBF, TRDEF.DBF, TPDEF.DBF, OPDEF.DBF, I_VEFOM*.*, I_KONTO*.*, "
+                                   "I_TRFOM*.*)"))),
             std::string::npos)
+      << log();
+  EXPECT_NE(log().find(HU852(cp852("  Folytassam a definíciós táblák frissítése nélkül? I"))), std::string::npos)
       << log();
 }
 
