@@ -185,7 +185,12 @@ int RIREZODO(run::Run& run) {
   write_review_report(run);
   run.summary.defaults_answered = run.errors.defaults_given();
   run.summary.backup_dirs = run.backups.backup_dirs();
-  for (const std::string& line : run.summary.lines()) run.FTCMOZI(line);
+  // The summary on the screen and in the log, the outcome last; the record
+  // of answers and backups goes to the log only, before the outcome.
+  const std::vector<std::string> summary = run.summary.lines();
+  for (std::size_t i = 0; i + 1 < summary.size(); ++i) run.FTCMOZI(summary[i]);
+  for (const std::string& line : run.summary.record_lines()) run::log_line(run, line);
+  run.FTCMOZI(summary.back());
   if (run.settings.preview) run.FTCMOZI(kPreviewLastLine);
   run::close_log(run);
 
@@ -225,7 +230,7 @@ int run_guarded(run::Run& run, const std::function<int(run::Run&)>& body) noexce
   // A run that ends early says so as its log's last line, with the time.
   const auto ended = [&run](const char* how) {
     try {
-      run::log_ending(run, how + today_text() + "/" + now_time_text() + " ***");
+      run::log_line(run, how + today_text() + "/" + now_time_text() + " ***");
     } catch (...) {
       // The log is only a record: the run ends all the same.
     }

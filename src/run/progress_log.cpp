@@ -63,7 +63,7 @@ void report_line(Run& run, std::string_view text) {
   if (run.settings.echo) run.settings.echo(text);
 }
 
-void log_ending(Run& run, std::string_view text) {
+void log_line(Run& run, std::string_view text) {
   if (run.state.NLOGFNBR > 0 && run.log_file) append_line(*run.log_file, text, true);
   if (run.settings.echo) run.settings.echo(text);
 }

@@ -24,9 +24,10 @@ void close_log(Run& run);
 // operator while the log is copied): a progress line while the log is open;
 // once it is closed, appended to the closed log file and echoed.
 void report_line(Run& run, std::string_view text);
-// The last line of a run that ends early (cancelled, or Quit at an error):
-// appended to the log while it is open, and echoed; the screen is given
-// back already, so it shows nothing there.
-void log_ending(Run& run, std::string_view text);
+// A line for the record only: appended to the log while it is open, and
+// echoed, but not shown in the message area (the summary's record of the
+// answers and backups, which would push the closing lines off the screen;
+// the last line of a run that ends early, when the screen is given back).
+void log_line(Run& run, std::string_view text);
 
 }  // namespace rz::run

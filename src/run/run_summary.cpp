@@ -115,6 +115,12 @@ std::vector<std::string> RunSummary::lines() const {
       out.push_back("  ebből olvashatatlan karakter: "_cp852 + n(review_rows.replaced_bytes()));
     }
   }
+  out.push_back(outcome_text());
+  return out;
+}
+
+std::vector<std::string> RunSummary::record_lines() const {
+  std::vector<std::string> out;
   if (!answers.empty()) {
     out.push_back("Válaszok:"_cp852);
     for (const std::string& a : answers) out.push_back("  " + a);
@@ -123,7 +129,6 @@ std::vector<std::string> RunSummary::lines() const {
     out.push_back("Mentések:"_cp852);
     for (const std::string& dir : backup_dirs) out.push_back("  " + dir);
   }
-  out.push_back(outcome_text());
   return out;
 }
 

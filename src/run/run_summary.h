@@ -88,6 +88,9 @@ struct RunSummary {
   int exit_code() const;
   // The summary lines (code page 852), the outcome in words last.
   std::vector<std::string> lines() const;
+  // The record for the log only, written before the outcome line: the
+  // answers given and the backup folders made (code page 852).
+  std::vector<std::string> record_lines() const;
   // The outcome in words (code page 852).
   std::string outcome_text() const;
 };

@@ -53,8 +53,10 @@ std::string header() {
 // The closing lines and the summary after them.
 std::string closing(const RunSummary& summary) {
   std::string out = lines({"", "Az előkészítés befejezve! <ENTER>", "*** yyyy.mm.dd/hh:mm:ss ***"});
-  for (const std::string& line : summary.lines()) out += "\r\n" + HU852(line);
-  return out;
+  const std::vector<std::string> shown = summary.lines();
+  for (std::size_t i = 0; i + 1 < shown.size(); ++i) out += "\r\n" + HU852(shown[i]);
+  for (const std::string& line : summary.record_lines()) out += "\r\n" + HU852(line);
+  return out + "\r\n" + HU852(shown.back());
 }
 
 RunSummary counted(int drives, int batch_files) {
@@ -106,9 +108,12 @@ TEST_F(Rirezodo, NoDriveQualifies) {
   // The review report has its header row, nothing else.
   EXPECT_EQ(h.drives.read_file("C:\\RIREZODO\\RIREZODO_CIMEK.CSV"),
             "\xEF\xBB\xBFMappa;Tábla;Rekord;Kód;Eredeti cím;Közterület neve;Jellege;Házszám;Ok\r\n");
-  // The summary's last line, the outcome, is on the end screen.
+  // The summary's last line, the outcome, is on the end screen, right after
+  // the report's line: the record of answers is in the log only.
   EXPECT_EQ(h.screen.row_text(22).substr(0, 63),
             cp852("Eredmény: a futás végigért, de valami elmaradt (kilépési kód 2)"));
+  EXPECT_EQ(h.screen.row_text(21).substr(0, 58),
+            cp852("Ellenőrizendő címek: 0 sor, C:\\RIREZODO\\RIREZODO_CIMEK.CSV"));
   EXPECT_TRUE(h.errors.asked.empty());
   ASSERT_EQ(h.device.tones().size(), 1u);
   EXPECT_EQ(h.device.tones()[0].freq, 650);

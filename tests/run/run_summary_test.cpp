@@ -90,14 +90,10 @@ TEST_F(RunSummaryCounts, AnswersBackupsAndMissingSourcesAreListedBeforeTheOutcom
   s_.missing_sources = {"ANDEF.DBF", "I_KONTO*.*"};
   s_.answers = {cp852("A vezérlő könyvtár neve: TQEXE")};
   s_.backup_dirs = {"D:\\DATA\\RIREZODO.BAK\\20261217-081500"};
-  const auto lines = s_.lines();
-  ASSERT_GE(lines.size(), 5u);
-  const std::vector<std::string> tail(lines.end() - 5, lines.end());
-  const std::vector<std::string> expected = {
-      cp852("Válaszok:"), cp852("  A vezérlő könyvtár neve: TQEXE"), cp852("Mentések:"),
-      "  D:\\DATA\\RIREZODO.BAK\\20261217-081500",
-      cp852("Eredmény: a futás végigért, de valami elmaradt (kilépési kód 2)")};
-  EXPECT_EQ(tail, expected);
+  const std::vector<std::string> expected = {cp852("Válaszok:"), cp852("  A vezérlő könyvtár neve: TQEXE"),
+                                             cp852("Mentések:"), "  D:\\DATA\\RIREZODO.BAK\\20261217-081500"};
+  EXPECT_EQ(s_.record_lines(), expected);
+  EXPECT_EQ(s_.lines().back(), cp852("Eredmény: a futás végigért, de valami elmaradt (kilépési kód 2)"));
   EXPECT_TRUE(has_line(s_, cp852("Frissített definíciós táblák: 0 (a frissítés forrásai hiányoznak: "
                                  "ANDEF.DBF, I_KONTO*.*)")));
 }
