@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/error_words.h"
 #include "base/path_join.h"
 #include "base/runtime_error.h"
 #include "console/screen.h"
@@ -52,9 +53,10 @@ bool open_exclusive(Workspace& db, std::string_view file, bool read_only = false
 
 // Notes a table (or index file) of the current data folder that the run
 // leaves as it was; the words of the table layer's last failure follow the
-// reason when there are any.
-void left_alone(run::Run& run, std::string_view file, const std::string& reason) {
-  const std::string& failure = run.db.failure();
+// reason when there are any, else those of `os_error` (a file step's).
+void left_alone(run::Run& run, std::string_view file, const std::string& reason, int os_error = 0) {
+  std::string failure = run.db.failure();
+  if (failure.empty() && os_error != 0) failure = error_in_words(os_error);
   run.summary.note_table_left(join_path(current_folder(), file),
                               failure.empty() ? reason : reason + " (" + failure + ")");
 }
@@ -148,12 +150,17 @@ class Staged {
   bool begin(std::string_view table) {
     const int err = journal_staging(db_.default_dir(), table);
     journaled_ = err != platform::kErrFileExists;
+    // A journal already there is no failure of the disk: no words for it.
+    error_ = journaled_ ? err : 0;
     return err == 0;
   }
   // Everything staged: flushed and recorded for the replacements.
   bool commit(std::string_view table, const std::vector<Replacement>& replacements) {
-    return journal_commit(db_.default_dir(), table, replacements) == 0;
+    error_ = journal_commit(db_.default_dir(), table, replacements);
+    return error_ == 0;
   }
+  // The error number of the journal's step that failed last (0 when none).
+  int error() const { return error_; }
   // A replacement was refused after others were made.
   void keep_for_next_run() { kept_ = true; }
   Staged(const Staged&) = delete;
@@ -189,6 +196,7 @@ class Staged {
   std::size_t indexes_;
   bool journaled_ = false;
   bool kept_ = false;
+  int error_ = 0;
 };
 
 // Row 22 blank and the cursor at its start, as after the address echo.
@@ -313,12 +321,12 @@ void extend(run::Run& run, std::string_view table, const PartnerFields& fields,
 
   // The rows noted for a table that stays as it was are taken back.
   const run::ReviewRows::Mark rows_before = run.summary.review_rows.mark();
-  const auto unchanged = [&] {
+  Staged staged(db, plans.size());
+  const auto unchanged = [&](int os_error = 0) {
     run.summary.review_rows.take_back(rows_before);
-    left_alone(run, table, "a bővítés nem sikerült"_cp852);
+    left_alone(run, table, "a bővítés nem sikerült"_cp852, os_error != 0 ? os_error : staged.error());
     run.FTCMOZI(name + ".DBF struktúra bővítése nem sikerült, a tábla változatlan!"_cp852);
   };
-  Staged staged(db, plans.size());
   if (!staged.begin(name) || !write_extended_copy(run, table, visible, fields, replacing)) {
     staged.discard();
     return unchanged();
@@ -338,9 +346,9 @@ void extend(run::Run& run, std::string_view table, const PartnerFields& fields,
   }
 
   // The table goes first: until it is in place, nothing has changed.
-  if (put_in_place(staged.table_path(), db.in_default_dir(name + ".dbf")) != 0) {
+  if (const int error = put_in_place(staged.table_path(), db.in_default_dir(name + ".dbf")); error != 0) {
     staged.discard();
-    return unchanged();
+    return unchanged(error);
   }
   ++run.summary.tables_extended;
   if (run.summary.first_judgement(current_folder() + "\\" + name)) ++run.summary.tables_split;

@@ -1,7 +1,8 @@
 // A customer table that cannot be opened for the extension is left as it
 // was, and the progress line and the summary say why in words: held by
 // another program, read-only, corrupt (naming the check that failed), not
-// found, path too long. An error window for the table names its folder.
+// found, path too long; and why its extension failed (no space). An error
+// window for the table names its folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -132,6 +133,19 @@ TEST_F(OpenFailureReasons, NotFoundAndAPathTooLong) {
   EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
   ASSERT_EQ(run_.summary.tables_left.size(), 1u);
   EXPECT_EQ(run_.summary.tables_left[0].reason, cp852("nem nyitható meg (túl hosszú az útvonal (206))"));
+}
+
+TEST_F(OpenFailureReasons, NoSpaceForTheExtendedTable) {
+  drives_.write_file(kTable, customers());
+  const std::string before = drives_.read_file(kTable);
+  run::close_log(run_);  // no log lines: the first write is the extension's own
+  platform::inject_fault(platform::Fault::write, 1);  // the disk is full from the first write on
+  EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+  platform::clear_faults();
+  ASSERT_EQ(run_.summary.tables_left.size(), 1u);
+  EXPECT_EQ(run_.summary.tables_left[0].reason, cp852("a bővítés nem sikerült (nincs elég hely (112))"));
+  EXPECT_EQ(drives_.read_file(kTable), before);
+  EXPECT_FALSE(drives_.exists("C:\\DATA\\tvevo.dbf"));
 }
 
 TEST_F(OpenFailureReasons, ReadOnly) {
