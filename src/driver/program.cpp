@@ -156,6 +156,7 @@ int RIREZODO(run::Run& run) {
     return run::kExitEndedEarly;
   }
   st.CCSEREEXEDIR.resize(RTRIM(st.CCSEREEXEDIR).size());
+  run.summary.answers.push_back("A vezérlő könyvtár neve: "_cp852 + st.CCSEREEXEDIR);
 
   // Held until the run ends: no second run works on the same application
   // directories meanwhile.
@@ -191,7 +192,13 @@ int RIREZODO(run::Run& run) {
   write_review_report(run);
   run.summary.defaults_answered = run.errors.defaults_given();
   run.summary.detailed = run.settings.detailed;
-  for (const std::string& line : run.summary.lines()) run.FTCMOZI(line);
+  run.summary.backup_dirs = run.backups.backup_dirs();
+  // The summary on the screen and in the log, the outcome last; the record
+  // of answers and backups goes to the log only, before the outcome.
+  const std::vector<std::string> summary = run.summary.lines();
+  for (std::size_t i = 0; i + 1 < summary.size(); ++i) run.FTCMOZI(summary[i]);
+  for (const std::string& line : run.summary.record_lines()) run::log_line(run, line);
+  run.FTCMOZI(summary.back());
   if (run.settings.preview) run.FTCMOZI(kPreviewLastLine);
   run::close_log(run);
 
@@ -228,13 +235,23 @@ int run_program(run::Run& run) noexcept { return run_guarded(run, RIREZODO); }
 
 int run_guarded(run::Run& run, const std::function<int(run::Run&)>& body) noexcept {
   int code = 1;
+  // A run that ends early says so as its log's last line, with the time.
+  const auto ended = [&run](const char* how) {
+    try {
+      run::log_line(run, how + today_text() + "/" + now_time_text() + " ***");
+    } catch (...) {
+      // The log is only a record: the run ends all the same.
+    }
+  };
   try {
     code = body(run);
   } catch (const ProgramExit& e) {
     code = e.code;
+    ended("*** A futás a hibaüzenetnél Quit választással véget ért: "_cp852);
   } catch (const console::Cancelled&) {
     // "Cancelled at: ..." is already on standard error.
     code = 1;
+    ended("*** A futást megszakították (Alt+C, Ctrl+Break vagy az ablak bezárása): "_cp852);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "\nUnrecoverable error: %s\n", e.what());
     code = 1;

@@ -1,6 +1,7 @@
 #include "driver/record_places.h"
 
 #include "base/cp852_text.h"
+#include "base/error_words.h"
 #include "platform/fs.h"
 #include "platform/preview.h"
 #include "platform/volume.h"
@@ -88,6 +89,8 @@ std::optional<PlaceFault> new_file_fault(const std::string& report) {
 }  // namespace
 
 std::string place_reason(std::string_view path, int error) {
+  // What the path itself tells beyond the error number: which drive or
+  // folder is missing, a folder where a file belongs, a read-only volume.
   switch (error) {
     case platform::kErrFileNotFound:
     case platform::kErrPathNotFound:
@@ -100,24 +103,15 @@ std::string place_reason(std::string_view path, int error) {
     case platform::kErrAccessDenied:
       if (platform::dir_exists(path)) return "egy mappa van a helyén"_cp852;
       if (on_read_only_volume(path)) return "csak olvasható"_cp852;
-      return "hozzáférés megtagadva"_cp852;
-    case 19:  // the medium is write-protected
-      return "csak olvasható"_cp852;
-    case platform::kErrSharingViolation:
-    case platform::kErrLockViolation:
-      return "egy másik program használja"_cp852;
-    case 39:  // the disk is full
-    case 112:
-      return "nincs elég szabad hely"_cp852;
+      break;
     case platform::kErrFileExists:
     case 183:  // already exists
     case platform::kErrDirectory:
       return "egy fájl van az útjában"_cp852;
-    case 206:
-      return "túl hosszú az útvonal"_cp852;
     default:
-      return "hiba "_cp852 + std::to_string(error);
+      break;
   }
+  return error_in_words(error);
 }
 
 bool record_required(const run::Run& run) { return run.settings.unattended || !run.settings.log_dir.empty(); }

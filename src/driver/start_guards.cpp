@@ -103,10 +103,14 @@ bool confirm_definition_sources(run::Run& run) {
   if (!run.settings.unattended) {
     std::string names;
     for (const std::string& m : missing) names += (names.empty() ? "" : ", ") + m;
-    if (!ask_to_go_on_without_sources(run, names)) return false;
+    const bool go_on = ask_to_go_on_without_sources(run, names);
+    run.summary.answers.push_back(std::string("Folytassam a definíciós táblák frissítése nélkül? "_cp852) +
+                                  (go_on ? "I" : "N"));
+    if (!go_on) return false;
   }
   run.refresh_definitions = false;
   run.summary.definition_sources_missing = true;
+  run.summary.missing_sources = missing;
   return true;
 }
 

@@ -58,8 +58,9 @@ struct Run {
   // False when the operator chose to go on without the start directory's
   // definition sources: application directories are then not refreshed.
   bool refresh_definitions = true;
-  // The log file while NLOGFNBR > 0.
+  // The log file while NLOGFNBR > 0, and its path once it was created.
   std::unique_ptr<platform::File> log_file;
+  std::string log_path;
   // The originals of every file the run replaces or changes, per folder.
   backup::BackupSet backups;
 

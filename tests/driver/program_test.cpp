@@ -54,8 +54,10 @@ std::string header() {
 // The closing lines and the summary after them.
 std::string closing(const RunSummary& summary) {
   std::string out = lines({"", "Az előkészítés befejezve! <ENTER>", "*** yyyy.mm.dd/hh:mm:ss ***"});
-  for (const std::string& line : summary.lines()) out += "\r\n" + HU852(line);
-  return out;
+  const std::vector<std::string> shown = summary.lines();
+  for (std::size_t i = 0; i + 1 < shown.size(); ++i) out += "\r\n" + HU852(shown[i]);
+  for (const std::string& line : summary.record_lines()) out += "\r\n" + HU852(line);
+  return out + "\r\n" + HU852(shown.back());
 }
 
 RunSummary counted(int drives, int batch_files) {
@@ -63,6 +65,7 @@ RunSummary counted(int drives, int batch_files) {
   s.drives = drives;
   s.batch_files = batch_files;
   s.report_path = "C:\\RIREZODO\\RIREZODO_CIMEK.CSV";
+  s.answers = {cp852("A vezérlő könyvtár neve: TQEXE")};  // the default taken with Enter
   return s;
 }
 
@@ -99,15 +102,19 @@ TEST_F(Rirezodo, NoDriveQualifies) {
                         "Újraépített indexfájlok: 0, megjelölt vevők: 0",
                         "Frissített definíciós táblák: 0",
                         "Ellenőrizendő címek: 0 sor, C:\\RIREZODO\\RIREZODO_CIMEK.CSV",
+                        "Válaszok:", "  A vezérlő könyvtár neve: TQEXE",
                         "Eredmény: a futás végigért, de valami elmaradt (kilépési kód 2)"});
   EXPECT_EQ(log(), expected);
   EXPECT_EQ(h.drives.read_file(kTempCopy), h.drives.read_file(kLog));
   // The review report has its header row, nothing else.
   EXPECT_EQ(h.drives.read_file("C:\\RIREZODO\\RIREZODO_CIMEK.CSV"),
             "\xEF\xBB\xBFMappa;Tábla;Rekord;Kód;Eredeti cím;Közterület neve;Jellege;Házszám;Ok\r\n");
-  // The summary's last line, the outcome, is on the end screen.
+  // The summary's last line, the outcome, is on the end screen, right after
+  // the report's line: the record of answers is in the log only.
   EXPECT_EQ(h.screen.row_text(22).substr(0, 63),
             cp852("Eredmény: a futás végigért, de valami elmaradt (kilépési kód 2)"));
+  EXPECT_EQ(h.screen.row_text(21).substr(0, 58),
+            cp852("Ellenőrizendő címek: 0 sor, C:\\RIREZODO\\RIREZODO_CIMEK.CSV"));
   EXPECT_TRUE(h.errors.asked.empty());
   ASSERT_EQ(h.device.tones().size(), 1u);
   EXPECT_EQ(h.device.tones()[0].freq, 650);
@@ -355,8 +362,13 @@ TEST_F(MissingDefinitionSources, IGoesOnWithoutTheRefreshAndSaysSo) {
   EXPECT_EQ(h.drives.read_file("C:\\TQEXE\\I_ANDEF.DBF"), "the application's own table");
   EXPECT_TRUE(h.errors.asked.empty());
   EXPECT_TRUE(h.run.summary.definition_sources_missing);
-  EXPECT_NE(log().find(HU852(cp852("Frissített definíciós táblák: 0 (a frissítés forrásai hiányoznak)"))),
+  // The summary names what is missing, and the answer given in the window.
+  EXPECT_NE(log().find(HU852(cp852("Frissített definíciós táblák: 0 (a frissítés forrásai hiányoznak: "
+                                   "ANDEF.DBF, TRDEF.DBF, TPDEF.DBF, OPDEF.DBF, I_VEFOM*.*, I_KONTO*.*, "
+                                   "I_TRFOM*.*)"))),
             std::string::npos)
+      << log();
+  EXPECT_NE(log().find(HU852(cp852("  Folytassam a definíciós táblák frissítése nélkül? I"))), std::string::npos)
       << log();
 }
 

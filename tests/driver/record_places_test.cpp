@@ -131,7 +131,7 @@ void run_fault(const Fault& c, bool unattended) {
 
   const std::string reason =
       c.reason != nullptr ? cp852(c.reason)
-                          : cp852(read_only->read_only_medium() ? "csak olvasható" : "hozzáférés megtagadva");
+                          : cp852(read_only->read_only_medium() ? "csak olvasható" : "hozzáférés megtagadva (5)");
   const std::string line = "'" + std::string(c.place) + cp852("' nem írható (") + reason +
                            cp852("): a futás nem kezdődik el, semmi sem változott!");
   ASSERT_FALSE(echoed.empty());
@@ -181,8 +181,8 @@ TEST(RecordPlaces, AnOperatorsRunGoesOnWithoutItsLogAndSaysSo) {
 
   EXPECT_FALSE(h.drives.exists(kLog));
   EXPECT_EQ(h.device.keys_left(), 0u);
-  EXPECT_EQ(h.run.summary.folders_prepared, 2);
-  const std::string reason = cp852(read_only.read_only_medium() ? "csak olvasható" : "hozzáférés megtagadva");
+  EXPECT_EQ(h.run.summary.prepared_count(), 2);
+  const std::string reason = cp852(read_only.read_only_medium() ? "csak olvasható" : "hozzáférés megtagadva (5)");
   ASSERT_EQ(h.run.summary.records_unwritten.size(), 2u);
   EXPECT_EQ(h.run.summary.records_unwritten[0].what, kLog);
   EXPECT_EQ(h.run.summary.records_unwritten[0].reason, reason);
@@ -203,10 +203,11 @@ TEST(RecordPlaces, ReasonsInWords) {
     const char* reason;
   };
   for (const Case& c : {Case{"Q:\\X\\A.LOG", 3, "nincs Q: meghajtó"}, Case{"D:\\NINCS\\A.LOG", 3, "a mappa nem létezik"},
-                        Case{"D:\\DIR", 5, "egy mappa van a helyén"}, Case{"D:\\A.LOG", 5, "hozzáférés megtagadva"},
-                        Case{"D:\\A.LOG", 19, "csak olvasható"}, Case{"D:\\A.LOG", 32, "egy másik program használja"},
-                        Case{"D:\\A.LOG", 112, "nincs elég szabad hely"}, Case{"D:\\A.LOG", 39, "nincs elég szabad hely"},
-                        Case{"D:\\A.LOG", 206, "túl hosszú az útvonal"}, Case{"D:\\A.LOG", 1234, "hiba 1234"}}) {
+                        Case{"D:\\DIR", 5, "egy mappa van a helyén"}, Case{"D:\\A.LOG", 5, "hozzáférés megtagadva (5)"},
+                        Case{"D:\\A.LOG", 19, "csak olvasható (19)"},
+                        Case{"D:\\A.LOG", 32, "egy másik program használja (32)"},
+                        Case{"D:\\A.LOG", 112, "nincs elég hely (112)"}, Case{"D:\\A.LOG", 39, "nincs elég hely (39)"},
+                        Case{"D:\\A.LOG", 206, "túl hosszú az útvonal (206)"}, Case{"D:\\A.LOG", 1234, "hiba (1234)"}}) {
     EXPECT_EQ(place_reason(c.path, c.error), cp852(c.reason)) << c.path << " " << c.error;
   }
 }

@@ -6,7 +6,8 @@
                                         last-write time
   preview_check.py logs PREVIEW REAL    the preview's log holds the real run's lines (dates
                                         and times masked), apart from its own first and
-                                        last line and the name of its report
+                                        last line, the name of its report and the real
+                                        run's list of backup folders (a preview makes none)
 """
 import hashlib
 import os
@@ -38,8 +39,19 @@ def lines(path):
     return [TIME.sub("TIME", DATE.sub("DATE", raw.decode("cp1250"))) for raw in data.split(b"\r\n")]
 
 
+def without_backups(log):
+    """The lines without the summary's list of the backup folders made."""
+    if "Mentések:" not in log:
+        return log
+    at = log.index("Mentések:")
+    end = at + 1
+    while end < len(log) and log[end].startswith("  "):
+        end += 1
+    return log[:at] + log[end:]
+
+
 def logs(preview, real):
-    p, r = lines(preview), lines(real)
+    p, r = lines(preview), without_backups(lines(real))
     problems = []
     # Both begin with the empty line before the first line.
     if len(p) < 3 or p[1] != FIRST or p[-1] != LAST:
