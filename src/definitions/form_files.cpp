@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "backup/backup_set.h"
 #include "base/path_join.h"
 #include "platform/fs.h"
 
@@ -11,8 +12,13 @@ void copy_file_family(std::string_view from_dir, std::string_view family,
                       std::string_view pattern, std::string_view to_dir) {
   const std::string wanted = join_path(from_dir, std::string(family) + std::string(pattern));
   for (const platform::DirEntry& entry : platform::list_dir(wanted, /*include_dirs=*/false)) {
-    // Failures stay silent, as an interactive copy's would.
-    (void)platform::copy_file(join_path(from_dir, entry.name), join_path(to_dir, entry.name));
+    // Failures stay silent, as an interactive copy's would. The run's
+    // backup of the folder records the file's new contents first; a file
+    // whose record cannot be written is not copied.
+    const std::string source = join_path(from_dir, entry.name);
+    const std::string target = join_path(to_dir, entry.name);
+    if (backup::record_replacing({{target, source}}) != 0) continue;
+    (void)platform::copy_file(source, target);
   }
 }
 
