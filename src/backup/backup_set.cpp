@@ -59,6 +59,13 @@ bool made_by_run(const Manifest& m, std::string_view name) {
          std::any_of(m.written.begin(), m.written.end(), [name](const FileSum& s) { return equal_ignoring_case(s.name, name); });
 }
 
+// Flushes a file's contents to the device (as far as it can be opened for
+// that).
+void flush_file(const std::string& path) {
+  platform::OpenResult r = platform::open_file(path, platform::Share::shared, platform::Access::read_write);
+  if (r.file) r.file->sync();
+}
+
 std::string stamp_now() {
   const platform::LocalTime t = platform::now();
   char buf[32];
@@ -305,6 +312,9 @@ void BackupSet::finish() {
     for (const auto& name : m.changing) {
       if (!contains_name(now, name) && platform::file_exists(join_path(f.path, name))) now.push_back(name);
     }
+    // What the record names must be what the disk holds: the tables are
+    // written without a flush of their own.
+    for (const auto& name : now) flush_file(join_path(f.path, name));
     for (const auto& s : m.saved) {
       FileSum sum{s.name, 0, {}};
       if (!contains_name(now, s.name)) {

@@ -134,6 +134,10 @@ int run_undo(run::Run& run, bool dry_run) {
     }
   }
 
+  // A run cut short while it wrote its report may have left the temporary
+  // file of that write beside the log.
+  if (!dry_run) platform::erase_leftover_temp_files(log_folder(run));
+
   run.FTCMOZI("");
   const bool nothing = restored == 0 && refused == 0;
   if (nothing) run.FTCMOZI("Nincs mit visszavonni: egyik mappában sincs visszaállítható mentés."_cp852);

@@ -1,12 +1,14 @@
 // Undo after a run cut short: a whole unattended run (the application
 // directory's refresh and a data folder's preparation) with the process
-// dying at the n-th write, flush, rename or delete, for every n in turn (the
-// crash model of platform/fs.h: what was written since a file's last flush
-// is lost). The undo that follows must give back every file as it was
-// before the run, bytes and time stamps, and leave nothing the run made
-// (staged tables, the journal, temporary files, new form files). And undo
-// steps back one run at a time: a rerun after the crash, then two undos,
-// give back the state before the crashed run.
+// dying at the n-th write, flush, rename or delete, for every n in turn,
+// once by a power failure (the crash model of platform/fs.h: what was
+// written since a file's last flush is lost) and once killed (every write
+// stays: the tables changed in place are never flushed, so only this shows
+// a change in place stopped half way). The undo that follows must give back
+// every file as it was before the run, bytes and time stamps, and leave
+// nothing the run made (staged tables, the journal, temporary files, new
+// form files). And undo steps back one run at a time: a rerun after the
+// crash, then two undos, give back the state before the crashed run.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,6 +23,7 @@
 #include "driver/undo_run.h"
 #include "platform/fs.h"
 #include "platform/headless/headless_device.h"
+#include "platform/testing.h"
 #include "run/run.h"
 #include "support/prepared_folder.h"
 #include "support/scripted_error_prompt.h"
@@ -122,14 +125,21 @@ std::string differences(const std::map<std::string, test::HostEntry>& want,
   return out;
 }
 
+enum class Death { power_failure, killed };
+
+// A crash point no run reaches.
+constexpr int kNever = 1000000;
+
 // A run with the process dying at the `crash_at`-th point (0: never). True
 // when it died; `points`: how many points the run passed.
-bool run_with_crash(test::TempDrives& drives, int crash_at, int* points = nullptr) {
+bool run_with_crash(test::TempDrives& drives, int crash_at, Death death = Death::power_failure,
+                    int* points = nullptr) {
   bool crashed = false;
   {
     Session s;
     drives.reset_location('C', "\\RIREZODO");
     platform::clear_faults();
+    platform::testing::crash_keeps_writes(death == Death::killed);
     if (crash_at > 0) platform::inject_fault(platform::Fault::crash, crash_at);
     (void)run_program(s.run);  // every way out is handled there, the crash too
     crashed = platform::crashed();
@@ -173,10 +183,11 @@ class UndoAfterCrash : public ::testing::Test {
     write_installation(drives);
     original = files_of(drives);
   }
-  // The points of a whole run, counted on a run that never crashes.
+  // The points of a whole run, counted on a run whose crash is armed (so
+  // that every file's writes count) but never comes.
   int count_points() {
     int points = 0;
-    const bool crashed = run_with_crash(drives, 0, &points);
+    const bool crashed = run_with_crash(drives, kNever, Death::power_failure, &points);
     EXPECT_FALSE(crashed);
     // The run changed the application directory and the data folder.
     const auto done = files_of(drives);
@@ -210,22 +221,25 @@ class UndoAfterCrash : public ::testing::Test {
 
 TEST_F(UndoAfterCrash, EveryFileComesBackAfterACrashAtAnyPoint) {
   const int points = count_points();
-  ASSERT_GT(points, 100);
+  ASSERT_GT(points, 200);
   int undone = 0;
-  for (const int n : crash_points(points)) {
-    SCOPED_TRACE(testing::Message() << "crash at point " << n << " of " << points);
-    start_over();
-    ASSERT_TRUE(run_with_crash(drives, n));
-    const bool backed_up = any_backup(drives);
-    const int code = undo(drives);
-    EXPECT_EQ(code, backed_up ? 0 : 2);
-    const std::string diff = differences(original, files_of(drives));
-    EXPECT_EQ(diff, "");
-    if (!diff.empty()) {
-      ADD_FAILURE() << "undo log:\n" << drives.read_file("C:\\RIREZODO\\RIREZODO_VISSZA.LOG");
-      return;  // one broken point is enough to look at
+  for (const Death death : {Death::power_failure, Death::killed}) {
+    for (const int n : crash_points(points)) {
+      SCOPED_TRACE(testing::Message() << (death == Death::killed ? "killed" : "power failure") << " at point " << n
+                                      << " of " << points);
+      start_over();
+      ASSERT_TRUE(run_with_crash(drives, n, death));
+      const bool backed_up = any_backup(drives);
+      const int code = undo(drives);
+      EXPECT_EQ(code, backed_up ? 0 : 2);
+      const std::string diff = differences(original, files_of(drives));
+      EXPECT_EQ(diff, "");
+      if (!diff.empty()) {
+        ADD_FAILURE() << "undo log:\n" << drives.read_file("C:\\RIREZODO\\RIREZODO_VISSZA.LOG");
+        return;  // one broken point is enough to look at
+      }
+      if (backed_up) ++undone;
     }
-    if (backed_up) ++undone;
   }
   RecordProperty("crash_points", points);
   EXPECT_GT(undone, 0);
@@ -237,7 +251,7 @@ TEST_F(UndoAfterCrash, ARerunAfterACrashThenTwoUndosGiveBackTheStateBeforeTheCra
     const int n = points * k / 8;
     SCOPED_TRACE(testing::Message() << "crash at point " << n << " of " << points);
     start_over();
-    ASSERT_TRUE(run_with_crash(drives, n));
+    ASSERT_TRUE(run_with_crash(drives, n, k % 4 == 1 ? Death::killed : Death::power_failure));
     ASSERT_FALSE(run_with_crash(drives, 0));
     EXPECT_EQ(undo(drives), 0);
     EXPECT_EQ(undo(drives), 0);

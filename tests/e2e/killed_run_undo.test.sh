@@ -68,6 +68,7 @@ for k in $(seq 1 $kills); do
   had_backup=$(backups_left)
   rc=$(program "$work/undo.out" --unattended --undo)
   if [ "$had_backup" = 0 ]; then want=2; else want=0; fi
+  echo "$what: $(grep -a 'mappa visszaállítva' "$work/undo.out")"
   [ "$rc" = "$want" ] || fail "$what: undo: exit code $rc, expected $want: $(tail -5 "$work/undo.out")"
   out=$("$py" "$bcheck" same "$pristine" "$drives" 2>&1) || {
     fail "$what: after the undo: $out"
