@@ -11,6 +11,7 @@
 // crash, then two undos, give back the state before the crashed run.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -177,7 +178,19 @@ std::vector<int> crash_points(int points) {
   return out;
 }
 
-class UndoAfterCrash : public ::testing::Test {
+// Puts the test's drives into memory where the host has a memory file
+// system: each of the many runs flushes its files often, and here the crash
+// model, not the device, decides what a crash keeps. (Base of the fixture,
+// so that it comes before the drives are made.)
+struct DrivesInMemory {
+  DrivesInMemory() {
+#ifndef _WIN32
+    if (std::filesystem::is_directory("/dev/shm")) setenv("TMPDIR", "/dev/shm", 1);
+#endif
+  }
+};
+
+class UndoAfterCrash : public ::testing::Test, DrivesInMemory {
  protected:
   UndoAfterCrash() {
     write_installation(drives);
