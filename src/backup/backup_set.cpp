@@ -59,6 +59,12 @@ bool made_by_run(const Manifest& m, std::string_view name) {
          std::any_of(m.written.begin(), m.written.end(), [name](const FileSum& s) { return equal_ignoring_case(s.name, name); });
 }
 
+// A file another program holds cannot be saved, nor changed by the run (it
+// opens what it changes exclusively): its change fails on its own, and it
+// is not recorded (an undo would take an unsaved file the run changed for
+// one it made).
+bool held(int error) { return error == platform::kErrSharingViolation || error == platform::kErrLockViolation; }
+
 // Flushes a file's contents to the device (as far as it can be opened for
 // that).
 void flush_file(const std::string& path) {
@@ -172,7 +178,11 @@ int BackupSet::record_replacing(const std::vector<Replacing>& files) {
     std::string name;
     Folder* f = folder_of(r.target, name);
     if (f == nullptr) continue;
-    if (const int err = save_before_change(*f, name); err != 0) return err;
+    if (const int err = save_before_change(*f, name); held(err)) {
+      continue;
+    } else if (err != 0) {
+      return err;
+    }
     FileSum sum{name, 0, {}};
     if (!sha256_file(r.content, sum.size, sum.sha256)) return 30;  // read fault
     std::vector<FileSum>& written = f->manifest.written;
@@ -189,7 +199,11 @@ int BackupSet::record_changing(const std::vector<std::string>& paths) {
     std::string name;
     Folder* f = folder_of(path, name);
     if (f == nullptr) continue;
-    if (const int err = save_before_change(*f, name); err != 0) return err;
+    if (const int err = save_before_change(*f, name); held(err)) {
+      continue;
+    } else if (err != 0) {
+      return err;
+    }
     if (contains_name(f->manifest.changing, name)) continue;
     f->manifest.changing.push_back(name);
     if (std::find(changed.begin(), changed.end(), f) == changed.end()) changed.push_back(f);
@@ -203,6 +217,8 @@ int BackupSet::record_changed(const std::vector<std::string>& paths) {
     std::string name;
     Folder* f = folder_of(path, name);
     if (f == nullptr) continue;
+    // Only what was recorded as being changed (not a held file).
+    if (!contains_name(f->manifest.changing, name)) continue;
     FileSum sum{name, 0, {}};
     // A file that cannot be read now stays "being changed": whatever it
     // holds, it is the run's doing.
@@ -275,7 +291,7 @@ Protection BackupSet::protect(std::string_view folder, const std::vector<std::st
     // A file another program holds cannot be changed by this run either
     // (it opens what it changes exclusively): it is passed over, and the
     // run reports it when it gets there.
-    if (error == platform::kErrSharingViolation || error == platform::kErrLockViolation) {
+    if (held(error)) {
       result.held.push_back(name);
       continue;
     }

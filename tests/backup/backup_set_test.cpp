@@ -1,6 +1,8 @@
-// Backups of a folder before the run changes it, their manifests, the free
-// space check, and undo: byte-identical files with their time stamps, the
-// refusal for a folder used since, and a second undo restoring nothing.
+// Backups of a folder before the run changes it, their manifests (also
+// what a run records before each change), the free space check, and undo:
+// byte-identical files with their time stamps, the refusal for a folder
+// used since, a second undo restoring nothing, and the undo of a run cut
+// short, told from later work by what it recorded.
 #include "backup/backup_set.h"
 
 #include <gtest/gtest.h>
@@ -369,6 +371,29 @@ TEST_F(Backups, TheReplacementHookFindsTheSetThatProtectsTheFolder) {
   EXPECT_EQ(m.written, (std::vector<FileSum>{{"I_TVEVO.DBF", 9, sha256_hex("new table")}}));
   // A set gone is asked no more.
   EXPECT_EQ(record_replacing({{std::string(kFolder) + "\\I_TVEVO.DBF", s}}), 0);
+}
+
+TEST_F(Backups, AFileHeldByAnotherProgramIsNeitherSavedNorRecorded) {
+  BackupSet set;
+  const std::string backup_dir = set.protect(kFolder, {"I_TVEVO.DBF"}).backup_dir;
+  const std::string invoices = std::string(kFolder) + "\\I_SZAMF.DBF";
+  platform::OpenResult holder = platform::open_file(invoices, platform::Share::exclusive, platform::Access::read_write);
+  ASSERT_TRUE(holder.file);
+  // The change itself fails on its own (the run opens what it changes
+  // exclusively); the record neither fails nor names the file, which an
+  // undo would otherwise take for one the run made.
+  EXPECT_EQ(set.record_changing({invoices}), 0);
+  EXPECT_EQ(set.record_replacing({{invoices, std::string(kFolder) + "\\I_TVEVO.NTX"}}), 0);
+  EXPECT_EQ(set.record_changed({invoices}), 0);
+  holder.file->close();
+  std::string text;
+  ASSERT_TRUE(platform::read_file(backup_dir + "\\MANIFEST.TXT", text));
+  Manifest m;
+  ASSERT_TRUE(parse_manifest(text, m));
+  EXPECT_EQ(m.saved.size(), 1u);
+  EXPECT_TRUE(m.written.empty());
+  EXPECT_TRUE(m.changing.empty());
+  EXPECT_FALSE(drives.exists(backup_dir + "\\I_SZAMF.DBF"));
 }
 
 TEST_F(Backups, ARunStoppedWhileSavingChangedNothingAndItsBackupIsSetAside) {
