@@ -170,7 +170,7 @@ bool any_backup(test::TempDrives& drives) {
 std::vector<int> crash_points(int points) {
   std::vector<int> out;
 #ifdef _WIN32
-  constexpr int kSample = 9;
+  constexpr int kSample = 12;
   for (int k = 1; k <= kSample; ++k) out.push_back(points * k / (kSample + 1));
 #else
   for (int n = 1; n <= points; ++n) out.push_back(n);
