@@ -48,15 +48,16 @@ std::string full_path(std::string_view path) {
   return std::string(1, drive) + ":" + rest;
 }
 
-bool is_saved(const Manifest& m, std::string_view name) {
-  return std::any_of(m.saved.begin(), m.saved.end(), [name](const FileSum& s) { return equal_ignoring_case(s.name, name); });
+bool lists_name(const std::vector<FileSum>& sums, std::string_view name) {
+  return std::any_of(sums.begin(), sums.end(), [name](const FileSum& s) { return equal_ignoring_case(s.name, name); });
 }
+
+bool is_saved(const Manifest& m, std::string_view name) { return lists_name(m.saved, name); }
 
 // A file this run wrote that was not there before it.
 bool made_by_run(const Manifest& m, std::string_view name) {
   if (is_saved(m, name)) return false;
-  return contains_name(m.changing, name) ||
-         std::any_of(m.written.begin(), m.written.end(), [name](const FileSum& s) { return equal_ignoring_case(s.name, name); });
+  return contains_name(m.changing, name) || lists_name(m.written, name);
 }
 
 // A file another program holds cannot be saved, nor changed by the run (it

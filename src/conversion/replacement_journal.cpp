@@ -280,7 +280,9 @@ Settlement settle_journal(std::string_view dir) {
   return s;
 }
 
-bool settle_interrupted_conversion(run::Run& run) { return report_settlement(run, settle_journal(run.db.default_dir())); }
+bool settle_interrupted_conversion(run::Run& run) {
+  return report_settlement(run, settle_journal(run.db.default_dir()));
+}
 
 bool report_settlement(run::Run& run, const Settlement& s) {
   const std::string table = s.table.empty() ? std::string("A tábla"_cp852) : s.table + ".DBF";

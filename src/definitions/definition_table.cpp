@@ -168,7 +168,8 @@ bool refresh_definition_table(run::Run& run, const RefreshEntry& entry) {
   const std::vector<std::string> changed = {run.db.in_default_dir(app_file + ".DBF"),
                                             run.db.in_default_dir(app_file + ".NTX")};
   if (const int err = run.backups.record_changing(changed); err != 0) {
-    run.FTCMOZI(app_file + " változása nem rögzíthető a mentésben ("_cp852 + std::to_string(err) + "), kimarad!!");
+    run.FTCMOZI(app_file + " változása nem rögzíthető a mentésben ("_cp852 + std::to_string(err) +
+                "), kimarad!!");
     return false;
   }
   const auto recorded = [&run, &changed](bool result) {

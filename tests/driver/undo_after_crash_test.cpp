@@ -159,8 +159,9 @@ int undo(test::TempDrives& drives) {
 
 bool any_backup(test::TempDrives& drives) {
   for (const auto& [name, entry] : test::host_tree(drives)) {
-    if (entry.is_dir && name.find("RIREZODO.BAK/") != std::string::npos && name.find('.', name.rfind('/')) == std::string::npos)
-      return true;
+    // A folder in a RIREZODO.BAK, not set aside (no "." in its name).
+    const bool backup = name.find("RIREZODO.BAK/") != std::string::npos;
+    if (entry.is_dir && backup && name.find('.', name.rfind('/')) == std::string::npos) return true;
   }
   return false;
 }
