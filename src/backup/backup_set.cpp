@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "backup/sha256.h"
+#include "backup/undo.h"
 #include "base/path_join.h"
 #include "base/text_rules.h"
 #include "platform/clock.h"
@@ -216,12 +217,16 @@ int BackupSet::record_changed(const std::vector<std::string>& paths) {
 std::string BackupSet::make_backup_dir(std::string_view folder, int& error) {
   const std::string parent = join_path(folder, kBackupDir);
   if ((error = platform::make_dir(parent)) != 0) return parent;
-  // Another run in the same second left its folder: this run takes a name
-  // of its own beside it.
+  // Another run in the same second left its folder (or an undo set it
+  // aside under the undone name): this run takes a name of its own beside
+  // it, so that its own undo can set it aside too.
+  const auto taken = [](const std::string& dir) {
+    const std::string undone = dir + std::string(kUndoneSuffix);
+    return platform::dir_exists(dir) || platform::file_exists(dir) || platform::dir_exists(undone) ||
+           platform::file_exists(undone);
+  };
   std::string dir = join_path(parent, stamp_);
-  for (int n = 2; platform::dir_exists(dir) || platform::file_exists(dir); ++n) {
-    dir = join_path(parent, stamp_ + "-" + std::to_string(n));
-  }
+  for (int n = 2; taken(dir); ++n) dir = join_path(parent, stamp_ + "-" + std::to_string(n));
   error = platform::make_dir(dir);
   return dir;
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -183,6 +184,43 @@ TEST_F(Backups, UndoGivesBackEveryFileWithItsTimeStampsAndRemovesCreatedOnes) {
   const UndoResult second = undo_folder(kFolder, false);
   EXPECT_EQ(second.outcome, UndoResult::Outcome::none);
   EXPECT_EQ(get("I_TVEVO.DBF"), original_table);
+}
+
+// The backup folder names of the seconds around now, as a run stamps them.
+std::vector<std::string> stamps_around_now() {
+  std::vector<std::string> out;
+  const std::time_t now = std::time(nullptr);
+  for (std::time_t t = now - 1; t <= now + 3; ++t) {
+    const std::tm local = *std::localtime(&t);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+    out.push_back(buf);
+  }
+  return out;
+}
+
+TEST_F(Backups, ARunInTheSecondOfAnUndoneOneTakesANameItsOwnUndoCanSetAside) {
+  // Undone backups of every second the run may stamp, as a run and its undo
+  // within one second leave them.
+  const std::string parent = std::string(kFolder) + "\\RIREZODO.BAK";
+  ASSERT_EQ(platform::make_dir(parent), 0);
+  for (const std::string& s : stamps_around_now()) {
+    ASSERT_EQ(platform::make_dir(parent + "\\" + s + ".VISSZAVONVA"), 0);
+  }
+  const std::string original_table = get("I_TVEVO.DBF");
+  std::string backup_dir;
+  {
+    BackupSet set;
+    backup_dir = set.protect(kFolder, kPatterns).backup_dir;
+    change_folder();
+    set.finish();
+  }
+  EXPECT_EQ(backup_dir, parent + "\\" + std::string(backup_dir.substr(parent.size() + 1, 15)) + "-2");
+
+  const UndoResult r = undo_folder(kFolder, false);
+  ASSERT_EQ(r.outcome, UndoResult::Outcome::restored) << r.file << " " << r.error;
+  EXPECT_EQ(get("I_TVEVO.DBF"), original_table);
+  EXPECT_TRUE(drives.exists(backup_dir + ".VISSZAVONVA\\MANIFEST.TXT"));
 }
 
 TEST_F(Backups, UndoRefusesAFolderChangedSinceTheRun) {

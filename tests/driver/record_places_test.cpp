@@ -87,7 +87,7 @@ const std::vector<Fault>& faults() {
       {"an earlier log held by another program", "D:\\NAPLO",
        [](const test::TempDrives& d) { d.write_file("D:\\NAPLO\\VevOdedivozeRuvaviriro.LOG", "earlier"); },
        nullptr, "D:\\NAPLO\\VevOdedivozeRuvaviriro.LOG", "D:\\NAPLO\\VevOdedivozeRuvaviriro.LOG",
-       "egy másik program használja"},
+       "egy másik program használja (32)"},
       {"report read-only", "D:\\NAPLO",
        [](const test::TempDrives& d) { d.write_file("D:\\NAPLO\\RIREZODO_CIMEK.CSV", "earlier"); },
        "D:\\NAPLO\\RIREZODO_CIMEK.CSV", nullptr, "D:\\NAPLO\\RIREZODO_CIMEK.CSV", nullptr},
