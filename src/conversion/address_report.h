@@ -1,7 +1,9 @@
 // The address review report: which records of a split table need a look by
 // hand (no public-space type found, a part cut to its field's width, no
 // public-space name, no address), and the report file as a spreadsheet
-// opens it (UTF-8 with a byte-order mark, ";" between fields, CR LF).
+// opens it (UTF-8 with a byte-order mark, ";" between fields, CR LF). Each
+// row ends with the record's check (conversion/review_check.h), by which an
+// edited report is written back (--apply-review).
 #pragma once
 
 #include <string>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "conversion/partner_table.h"
+#include "conversion/review_check.h"
 #include "run/run_summary.h"
 
 namespace rz::driver {
@@ -34,7 +37,7 @@ struct PartWidths {
 struct ReviewTable {
   std::string folder;  // current_folder()
   std::string table;
-  int code_field = 0;  // position of the customer or partner code, 0 when none
+  RecordFields fields;  // what the rows show and the check sums up
   PartWidths widths;
 };
 ReviewTable review_table(run::Run& run, std::string_view table, const PartnerFields& fields);
@@ -56,13 +59,31 @@ std::string review_reasons(std::string_view address, const AddressParts& stored,
 void note_for_review(run::Run& run, const ReviewTable& t, std::string_view address,
                      const AddressParts& stored, const AddressParts& split);
 
-// Judges every record of an already split table (open in the current area)
-// from its address field and stored parts.
+// Whether the stored parts are the ones the split gives for the address
+// (each cut to its field's width; the four parts the split leaves alone
+// empty). Parts that differ were set by hand or by --apply-review.
+bool stored_as_split(const RecordTexts& stored, const AddressParts& split, const PartWidths& widths);
+
+// Judges every record of an already split table (open in the current area):
+// a record whose stored parts are what the split gives for its address as a
+// fresh split is judged; one whose parts were set otherwise only when its
+// stored name or type is empty.
 void review_split_table(run::Run& run, std::string_view table, const PartnerFields& fields);
 
 // The report's first bytes: the UTF-8 byte-order mark and the header row.
 inline constexpr std::string_view kReviewReportHeader =
-    "\xEF\xBB\xBFMappa;Tábla;Rekord;Kód;Eredeti cím;Közterület neve;Jellege;Házszám;Ok\r\n";
+    "\xEF\xBB\xBFMappa;Tábla;Rekord;Kód;Eredeti cím;Közterület neve;Jellege;Házszám;Ok;Ellenőrző\r\n";
+
+// Whether a spreadsheet opening the report would take the cell for a number,
+// a date, a time, a logical value or a formula: a text with a digit in it,
+// one beginning with = + - or @, or IGAZ / HAMIS / TRUE / FALSE. Such a cell
+// is written as ="..." and shown and saved as the text.
+bool spreadsheet_would_convert(std::string_view utf8);
+
+// Appends one cell of a report row (UTF-8): as ="..." when a spreadsheet
+// would convert it, quoted when it holds a separator a spreadsheet may use
+// (";", ",", tab), a quote or a line end.
+void append_report_cell(std::string& line, std::string_view utf8);
 
 // One row of the report as its line (UTF-8, CR LF). `replaced` is increased
 // by the number of bytes that have no character (written as U+FFFD).

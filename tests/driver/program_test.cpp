@@ -103,7 +103,7 @@ TEST_F(Rirezodo, NoDriveQualifies) {
   EXPECT_EQ(h.drives.read_file(kTempCopy), h.drives.read_file(kLog));
   // The review report has its header row, nothing else.
   EXPECT_EQ(h.drives.read_file("C:\\RIREZODO\\RIREZODO_CIMEK.CSV"),
-            "\xEF\xBB\xBFMappa;Tábla;Rekord;Kód;Eredeti cím;Közterület neve;Jellege;Házszám;Ok\r\n");
+            "\xEF\xBB\xBFMappa;Tábla;Rekord;Kód;Eredeti cím;Közterület neve;Jellege;Házszám;Ok;Ellenőrző\r\n");
   // The summary's last line, the outcome, is on the end screen.
   EXPECT_EQ(h.screen.row_text(22).substr(0, 63),
             cp852("Eredmény: a futás végigért, de valami elmaradt (kilépési kód 2)"));
