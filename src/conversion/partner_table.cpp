@@ -14,6 +14,8 @@
 #include "conversion/address_splitter.h"
 #include "base/text_rules.h"
 #include "conversion/replacement_journal.h"
+#include "conversion/staged_files.h"
+#include "conversion/table_rewrite.h"
 #include "run/run.h"
 #include "platform/fs.h"
 #include "tables/keyexpr/keyexpr.h"
@@ -40,27 +42,15 @@ namespace {
 
 using tables::Workspace;
 
-constexpr const char* kTempAlias = "tvevo";
-constexpr const char* kTempTable = "tvevo";
-constexpr const char* kTempFile = "tvevo.dbf";
-
 // Opens `file` exclusively, read-write, as "tvevo" in a free area.
 bool open_exclusive(Workspace& db, std::string_view file, bool read_only = false) {
-  db.DBSELECTAREA(0);
-  return db.DBUSEAREA(false, file, kTempAlias, false, read_only);
+  return open_staged_alias(db, file, read_only);
 }
 
 // Notes a table (or index file) of the current data folder that the run
 // leaves as it was.
 void left_alone(run::Run& run, std::string_view file, const std::string& reason) {
   run.summary.tables_left.push_back({join_path(current_folder(), file), reason});
-}
-
-void close_temp_area(Workspace& db) {
-  if (db.area_of(kTempAlias) != 0) {
-    db.DBSELECTAREA(kTempAlias);
-    db.DBCLOSEAREA();
-  }
 }
 
 std::uint32_t count_visible(Workspace& db) {
@@ -121,73 +111,6 @@ bool plan_indexes(run::Run& run, std::string_view table,
   return true;
 }
 
-// The files a conversion writes beside the table before anything of the
-// table changes: the converted table ("tvevo.dbf") and one new index file
-// per listed one, announced by the folder's journal. Whatever is still
-// staged when this goes out of scope (a failure, or leaving the program
-// from an error prompt) is erased with the journal, so only the user's own
-// files stay behind; unless the replacements have begun and could not all
-// be made: then everything stays for the next run to finish.
-class Staged {
- public:
-  // `indexes`: how many index files are staged beside the table.
-  Staged(Workspace& db, std::size_t indexes) : db_(db), indexes_(indexes) {}
-  ~Staged() {
-    try {
-      discard();
-    } catch (...) {
-      // Leaving anyway (the process is going): nothing more can be done.
-    }
-  }
-
-  // Before anything is staged. Refused while the journal of a conversion
-  // that could not be finished is still there: that one is the next run's.
-  bool begin(std::string_view table) {
-    const int err = journal_staging(db_.default_dir(), table);
-    journaled_ = err != platform::kErrFileExists;
-    return err == 0;
-  }
-  // Everything staged: flushed and recorded for the replacements.
-  bool commit(std::string_view table, const std::vector<Replacement>& replacements) {
-    return journal_commit(db_.default_dir(), table, replacements) == 0;
-  }
-  // A replacement was refused after others were made.
-  void keep_for_next_run() { kept_ = true; }
-  Staged(const Staged&) = delete;
-  Staged& operator=(const Staged&) = delete;
-
-  // The staged index file standing for the i-th listed one (the workspace
-  // adds ".ntx").
-  static std::string index_name(std::size_t i) { return kTempTable + std::to_string(i + 1); }
-  std::string index_path(std::size_t i) const { return db_.in_default_dir(index_name(i) + ".ntx"); }
-  std::string table_path() const { return db_.in_default_dir(kTempFile); }
-
-  // Erases whatever staged file is still there (one put in place is not),
-  // and then the journal.
-  void discard() {
-    try {
-      close_temp_area(db_);
-    } catch (...) {
-      // Closing failed on the way out: the file is erased all the same.
-    }
-    if (kept_) return;
-    erase_if_there(table_path());
-    for (std::size_t i = 0; i < indexes_; ++i) erase_if_there(index_path(i));
-    if (journaled_) journal_erase(db_.default_dir());
-    journaled_ = false;
-  }
-
- private:
-  static void erase_if_there(const std::string& path) {
-    if (platform::file_exists(path)) platform::erase_file(path);
-  }
-
-  Workspace& db_;
-  std::size_t indexes_;
-  bool journaled_ = false;
-  bool kept_ = false;
-};
-
 // Row 22 blank and the cursor at its start, as after the address echo.
 void clear_echo_row(console::Screen& screen) {
   screen.SCROLL(kEchoRow, 0, kEchoRow, 79);
@@ -234,15 +157,15 @@ bool write_extended_copy(run::Run& run, std::string_view table, std::uint32_t vi
                          const PartnerFields& fields, const Workspace::Replacing& replacing) {
   Workspace& db = run.db;
   const std::string ktnev = fields.prefix + "KTNEV";
-  if (!db.DBCREATE(kTempTable, run.state.AVEVOSTRU, &replacing)) return false;
-  if (!open_exclusive(db, kTempTable)) return false;
+  if (!db.DBCREATE(kStagedTable, run.state.AVEVOSTRU, &replacing)) return false;
+  if (!open_exclusive(db, kStagedTable)) return false;
   if (!db.DBAPP(table) && visible > 0) return false;
   if (db.LASTREC() != visible || count_visible(db) != visible) return false;
   split_addresses(run, table, fields);
   db.DBCOMMIT();
   db.DBCLOSEAREA();
   // What reached the file, read back: every record and the new fields.
-  if (!open_exclusive(db, kTempTable, true)) return false;
+  if (!open_exclusive(db, kStagedTable, true)) return false;
   const bool complete =
       db.LASTREC() == visible && count_visible(db) == visible && db.FIELDPOS(ktnev) != 0;
   db.DBCLOSEAREA();
@@ -321,12 +244,12 @@ void extend(run::Run& run, std::string_view table, const PartnerFields& fields,
     return unchanged();
   }
   run.FTCMOZI("Struktúra bővítés kész!"_cp852);
-  if (!open_exclusive(db, kTempTable) || !stage_indexes(run, table, plans, staged)) {
+  if (!open_exclusive(db, kStagedTable) || !stage_indexes(run, table, plans, staged)) {
     staged.discard();
     return unchanged();
   }
-  close_temp_area(db);
-  std::vector<Replacement> replacements{{kTempFile, name + ".dbf"}};
+  close_staged_alias(db);
+  std::vector<Replacement> replacements{{kStagedFile, name + ".dbf"}};
   for (std::size_t i = 0; i < plans.size(); ++i)
     replacements.push_back({Staged::index_name(i) + ".ntx", plans[i].file});
   if (!staged.commit(name, replacements)) {
@@ -360,28 +283,25 @@ void extend(run::Run& run, std::string_view table, const PartnerFields& fields,
 // copy of the file (deleted records and record numbers as they are, so the
 // index files stay valid), which then takes the table's place.
 void split_in_copy(run::Run& run, std::string_view table, const PartnerFields& fields) {
-  Workspace& db = run.db;
   const std::string name(table);
-  Staged staged(db, 0);
   const run::ReviewRows::Mark rows_before = run.summary.review_rows.mark();
-  const bool split = [&] {
-    if (!staged.begin(name)) return false;
-    if (platform::copy_file(db.in_default_dir(name + ".dbf"), staged.table_path()) != 0) return false;
-    if (!open_exclusive(db, kTempTable)) return false;
+  const std::vector<std::string> parts{fields.prefix + "KTNEV", fields.prefix + "KTJEL", fields.prefix + "HAZSZ"};
+  const Rewrite r = rewrite_table(run, table, parts, [&] {
     split_addresses(run, table, fields);
-    db.DBCOMMIT();
-    db.DBCLOSEAREA();
-    if (!staged.commit(name, {{kTempFile, name + ".dbf"}})) return false;
-    return put_in_place(staged.table_path(), db.in_default_dir(name + ".dbf")) == 0;
-  }();
-  staged.discard();
-  if (!split) {
+    return true;
+  });
+  if (r.outcome != Rewrite::Outcome::replaced) {
     run.summary.review_rows.take_back(rows_before);
     left_alone(run, table, "a címek bontása nem sikerült"_cp852);
     run.FTCMOZI(name + ".DBF címeinek bontása nem sikerült, a tábla változatlan!"_cp852);
-  } else {
-    ++run.summary.tables_split;
-    run.summary.tables_judged.push_back(current_folder() + "\\" + name);
+    return;
+  }
+  ++run.summary.tables_split;
+  run.summary.tables_judged.push_back(current_folder() + "\\" + name);
+  run.summary.indexes_rebuilt += r.indexes_rebuilt;
+  for (const std::string& file : r.indexes_left) {
+    run.FTCMOZI(name + ".DBF -> " + file + " cseréje nem sikerült!!"_cp852);
+    left_alone(run, file, "az indexfájl cseréje nem sikerült"_cp852);
   }
 }
 
