@@ -54,6 +54,9 @@ const OptionRule kOptions[] = {
     {{"undo", ""}, Kind::flag, [](Options& o) -> bool& { return o.undo; }, nullptr, nullptr, "",
      "visszaállítja a legutóbbi futás előtti állapotot",
      "restore the files as they were before the last run"},
+    {{"apply-review", "javitas"}, Kind::text, nullptr, [](Options& o) -> std::optional<std::string>& { return o.apply_review; }, nullptr, "FÁJL",
+     "a táblázatkezelőben javított címlista (RIREZODO_CIMEK.CSV) beírása a táblákba; napló: RIREZODO_JAVITAS.LOG",
+     "write the corrections of the edited address report into the tables; log RIREZODO_JAVITAS.LOG"},
 };
 
 const OptionRule* find_option(const std::string& name) {
@@ -138,6 +141,9 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
       }
       option->text(o) = value;
     }
+  }
+  if (o.undo && o.apply_review) {
+    result.error = "Az --undo és az --apply-review nem adható meg együtt / --undo and --apply-review cannot be combined";
   }
   return result;
 }
