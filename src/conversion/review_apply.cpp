@@ -5,12 +5,10 @@
 
 #include "base/cp852_text.h"
 #include "base/text_rules.h"
-#include "conversion/address_report.h"
 #include "conversion/review_check.h"
 #include "conversion/table_rewrite.h"
 #include "platform/cp852.h"
 #include "platform/fs.h"
-#include "run/folder_backup.h"
 #include "run/run.h"
 #include "tables/workspace.h"
 
@@ -69,11 +67,23 @@ std::string part_refusal(const PartFields& f, std::size_t p, const std::string& 
   return {};
 }
 
+}  // namespace
+
 bool is_partner_table(std::string_view name) {
   return equal_ignoring_case(name, "I_TVEVO") || equal_ignoring_case(name, "I_PARTN");
 }
 
-}  // namespace
+std::vector<std::string> review_backup_patterns(const std::vector<std::string>& tables) {
+  std::vector<std::string> patterns;
+  for (const std::string& table : tables) {
+    if (!is_partner_table(table)) continue;
+    const std::string name = ascii_upper(table);
+    if (std::find(patterns.begin(), patterns.end(), name + ".DBF") != patterns.end()) continue;
+    patterns.push_back(name + ".DBF");
+    patterns.push_back(name + "*.NTX");
+  }
+  return patterns;
+}
 
 TableApply apply_review_rows(run::Run& run, std::string_view table_as_written,
                              const std::vector<const ReviewFileRow*>& rows) {
@@ -166,9 +176,6 @@ TableApply apply_review_rows(run::Run& run, std::string_view table_as_written,
     }
     return result;
   };
-  if (!run::backup_before_change(run, current_folder(), {table + ".DBF", table + "*.NTX"})) {
-    return give_up("a mappa mentése nem sikerült, semmi sem íródott be"_cp852);
-  }
   std::vector<std::string> written;
   for (const Pending& p : pending) {
     for (const auto& change : p.parts) {

@@ -8,6 +8,7 @@
 #include "base/clock_text.h"
 #include "base/cp852_text.h"
 #include "base/text_rules.h"
+#include "conversion/address_report.h"
 #include "conversion/replacement_journal.h"
 #include "conversion/review_apply.h"
 #include "conversion/review_file.h"
@@ -16,6 +17,7 @@
 #include "platform/fs.h"
 #include "platform/preview.h"
 #include "platform/standard_streams.h"
+#include "run/folder_backup.h"
 #include "run/progress_log.h"
 #include "tables/workspace.h"
 
@@ -112,6 +114,14 @@ class Apply {
     // A conversion cut short by a crash is settled first, as a run does.
     if (!conversion::settle_interrupted_conversion(run_)) {
       return refuse_all(f, "a mappában egy megszakadt átalakítás vár befejezésre"_cp852);
+    }
+    // Saved before anything of the folder changes, also when nothing will:
+    // every apply is one step back for the undo in each folder it names.
+    std::vector<std::string> tables;
+    for (const TableRows& t : f.tables) tables.push_back(t.table);
+    const std::vector<std::string> patterns = conversion::review_backup_patterns(tables);
+    if (!patterns.empty() && !run::backup_before_change(run_, conversion::current_folder(), patterns)) {
+      return refuse_all(f, "a mappa mentése nem sikerült, semmi sem íródott be"_cp852);
     }
     for (const TableRows& t : f.tables) {
       const conversion::TableApply done = conversion::apply_review_rows(run_, t.table, t.rows);
