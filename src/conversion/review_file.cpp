@@ -1,6 +1,5 @@
 #include "conversion/review_file.h"
 
-#include <regex>
 
 #include "base/cp852_text.h"
 #include "base/text_rules.h"
@@ -152,6 +151,52 @@ std::string cp852_shown(std::string_view utf8) {
   return std::string(ALLTRIM(out));
 }
 
+// A left-to-right reading of a text for the forms of a date.
+struct DateScan {
+  std::string_view s;
+  std::size_t i = 0;
+
+  bool digit() const { return i < s.size() && s[i] >= '0' && s[i] <= '9'; }
+  bool digits(std::size_t min, std::size_t max) {
+    std::size_t n = 0;
+    while (n < max && digit()) ++i, ++n;
+    return n >= min && !digit();
+  }
+  void optional(char c) {
+    if (i < s.size() && s[i] == c) ++i;
+  }
+  // Up to `max` characters of `set`; how many there were.
+  std::size_t any_of(std::string_view set, std::size_t max) {
+    std::size_t n = 0;
+    while (n < max && i < s.size() && set.find(s[i]) != std::string_view::npos) ++i, ++n;
+    return n;
+  }
+  // One of . / - with a blank allowed on either side.
+  bool separator() {
+    optional(' ');
+    if (any_of("./-", 1) == 0) return false;
+    optional(' ');
+    return true;
+  }
+  // A month's abbreviation, Hungarian or English (the longer forms first).
+  bool month() {
+    static constexpr std::string_view kMonths[] = {
+        "szept", "szep", "febr", "márc", "jan", "feb", "már", "mar", "ápr", "apr", "máj", "may",
+        "jún",   "jun",  "júl",  "jul",  "aug", "sep", "okt", "oct", "nov", "dec"};
+    for (const std::string_view m : kMonths) {
+      if (s.substr(i).starts_with(m)) {
+        i += m.size();
+        return true;
+      }
+    }
+    return false;
+  }
+  bool at_end() {
+    optional('.');
+    return i == s.size();
+  }
+};
+
 }  // namespace
 
 std::string unwrap_formula_cell(std::string_view cell) {
@@ -172,18 +217,30 @@ bool looks_like_spreadsheet_date(std::string_view utf8) {
   for (const auto& [upper, lower] : {std::pair{"Á", "á"}, {"Ú", "ú"}}) {
     for (std::size_t at; (at = text.find(upper)) != std::string::npos;) text.replace(at, 2, lower);
   }
-  static const std::string month =
-      "(jan|febr?|márc?|mar|ápr|apr|máj|may|jún|jun|júl|jul|aug|szept?|sep|okt|oct|nov|dec)";
-  static const std::regex patterns[] = {
-      std::regex(R"(^\d{4} ?[./-] ?\d{1,2} ?[./-] ?\d{1,2}\.?$)"),
-      std::regex(R"(^\d{1,2} ?[./-] ?\d{1,2} ?[./-] ?\d{4}\.?$)"),
-      std::regex(R"(^(\d{4}\.? ?)?)" + month + R"([. -]{0,2}\d{1,2}\.?$)"),
-      std::regex(R"(^\d{1,2}[. -]{1,2})" + month + R"(\.?$)"),
+  // The forms, tried one after the other ("9" a digit, "/" one of . / -):
+  //   9999 / 99 / 99     99 / 99 / 9999     [9999.] máj. 99     99-máj
+  // with blanks allowed around the separators and a closing ".".
+  const auto ymd = [](DateScan s) {
+    return s.digits(4, 4) && s.separator() && s.digits(1, 2) && s.separator() && s.digits(1, 2) && s.at_end();
   };
-  for (const auto& p : patterns) {
-    if (std::regex_match(text, p)) return true;
-  }
-  return false;
+  const auto dmy = [](DateScan s) {
+    return s.digits(1, 2) && s.separator() && s.digits(1, 2) && s.separator() && s.digits(4, 4) && s.at_end();
+  };
+  const auto month_day = [](DateScan s, bool year) {
+    if (year) {
+      if (!s.digits(4, 4)) return false;
+      s.optional('.');
+      s.optional(' ');
+    }
+    if (!s.month()) return false;
+    s.any_of(". -", 2);
+    return s.digits(1, 2) && s.at_end();
+  };
+  const auto day_month = [](DateScan s) {
+    return s.digits(1, 2) && s.any_of(". -", 2) > 0 && s.month() && s.at_end();
+  };
+  const DateScan start{text};
+  return ymd(start) || dmy(start) || month_day(start, false) || month_day(start, true) || day_month(start);
 }
 
 ReviewFile read_review_file(std::string_view bytes) {
