@@ -4,8 +4,10 @@
 // the headless screen or on the real terminal, timed round by round on a
 // fresh copy of the folder.
 //
-//   folder_bench --headless|--terminal [--rounds N] [--work DIR]
+//   folder_bench --headless|--terminal [--detailed] [--rounds N] [--work DIR]
 //                [--figures FILE] SOURCE_FOLDER
+//
+// --detailed splits the addresses in detail, as the program's --detailed.
 //
 // SOURCE_FOLDER is a host folder holding a company's tables (a sample
 // installation's c:/ORTEX/CEG1, say). Everything happens inside the work
@@ -63,6 +65,7 @@ namespace fs = std::filesystem;
 struct Options {
   bool terminal = false;
   bool mode_given = false;
+  bool detailed = false;
   int rounds = 3;
   fs::path work;
   fs::path figures;
@@ -71,7 +74,7 @@ struct Options {
 
 [[noreturn]] void usage() {
   std::fprintf(stderr,
-               "usage: folder_bench --headless|--terminal [--rounds N] [--work DIR] "
+               "usage: folder_bench --headless|--terminal [--detailed] [--rounds N] [--work DIR] "
                "[--figures FILE] SOURCE_FOLDER\n");
   std::exit(2);
 }
@@ -84,6 +87,8 @@ Options parse(int argc, char** argv) {
     if (a == "--headless" || a == "--terminal") {
       o.terminal = a == "--terminal";
       o.mode_given = true;
+    } else if (a == "--detailed") {
+      o.detailed = true;
     } else if (a == "--rounds" && has_value) {
       o.rounds = std::atoi(argv[++i]);
     } else if (a == "--work" && has_value) {
@@ -215,6 +220,7 @@ std::vector<Round> run_rounds(const Options& o, const fs::path& work, rz::consol
   // The preparation alone is measured, as its figures always were; each
   // round starts on a fresh copy, which the backup copies would only repeat.
   run.backups.set_enabled(false);
+  run.settings.detailed = o.detailed;
   rz::conversion::FKOZTERULETEK(run.state);
   screen.SETMODE(25, 80);
   screen.SCROLL();
@@ -340,7 +346,8 @@ int main(int argc, char** argv) {
     report += buf;
     report += '\n';
   };
-  line("%s: %s, %u customers + %u partners", mode, o.source.c_str(), customers, partners);
+  line("%s%s: %s, %u customers + %u partners", mode, o.detailed ? ", detailed split" : "", o.source.c_str(),
+       customers, partners);
   for (std::size_t i = 0; i < rounds.size(); ++i)
     line("  round %zu: %.3f s wall, %.3f s cpu", i + 1, rounds[i].wall_s, rounds[i].cpu_s);
   line("  best: %.3f s wall (%.0f records/s), %.3f s cpu (%.0f records/s)", best.wall_s,

@@ -3,7 +3,8 @@
 #   - one data folder of 99,999 customers (three index files, one keyed
 #     with HUNGKEY) and 20,000 partners prepared on the headless screen and
 #     on the real terminal (ncursesw in a detached 80x25 tmux session):
-#     wall and processor time, records per second, peak memory;
+#     wall and processor time, records per second, peak memory; and on the
+#     headless screen with the detailed address split (--detailed);
 #   - the same preparation on folders a tenth and ten times the size (peak
 #     memory against table size);
 #   - copying the folder's customer and partner table and index files with
@@ -117,17 +118,21 @@ combine() {  # combine OUT FILE...
 
 # Headless and terminal rounds take turns, so that both see the same load
 # of a busy machine.
-echo "== preparation, headless and on the terminal (tmux 80x25), taking turns"
+echo "== preparation, headless, on the terminal (tmux 80x25) and with --detailed, taking turns"
 for r in $(seq "$rounds"); do
   "$build/folder_bench" --headless --rounds 1 --work "$out/headless" \
     --figures "$out/headless-$r.txt" "$folder" >/dev/null
   terminal_round "$out/terminal-$r.txt"
-  printf 'round %d: headless %.3f s wall, %.3f s cpu; terminal %.3f s wall, %.3f s cpu\n' "$r" \
+  "$build/folder_bench" --headless --detailed --rounds 1 --work "$out/detailed" \
+    --figures "$out/detailed-$r.txt" "$folder" >/dev/null
+  printf 'round %d: headless %.3f s wall, %.3f s cpu; terminal %.3f s wall, %.3f s cpu; detailed %.3f s wall, %.3f s cpu\n' "$r" \
     "$(figure "$out/headless-$r.txt" wall_s)" "$(figure "$out/headless-$r.txt" cpu_s)" \
-    "$(figure "$out/terminal-$r.txt" wall_s)" "$(figure "$out/terminal-$r.txt" cpu_s)"
+    "$(figure "$out/terminal-$r.txt" wall_s)" "$(figure "$out/terminal-$r.txt" cpu_s)" \
+    "$(figure "$out/detailed-$r.txt" wall_s)" "$(figure "$out/detailed-$r.txt" cpu_s)"
 done
 combine "$out/headless.txt" "$out/headless"-*.txt
 combine "$out/terminal.txt" "$out/terminal"-*.txt
+combine "$out/detailed.txt" "$out/detailed"-*.txt
 
 echo "== preparation, headless, on folders a tenth and ten times the size"
 "$build/folder_bench" --headless --rounds 1 --work "$out/small-headless" \
@@ -221,12 +226,13 @@ sq_cpu=$(sed -n 's/^sqlite CREATE INDEX .*: \([0-9.]*\) s, cpu \([0-9.]*\) s;.*/
 if [ -z "$sq_wall" ]; then echo "no SQLite figures"; exit 1; fi
 
 # ---- the table --------------------------------------------------------------
-h="$out/headless.txt" t="$out/terminal.txt" s="$out/small.txt" l="$out/large.txt"
+h="$out/headless.txt" t="$out/terminal.txt" s="$out/small.txt" l="$out/large.txt" d="$out/detailed.txt"
 records=$(( $(figure "$h" customers) + $(figure "$h" partners) ))
 awk -v hw="$(figure "$h" wall_s)" -v hc="$(figure "$h" cpu_s)" -v hm="$(figure "$h" maxrss_mb)" \
     -v tw="$(figure "$t" wall_s)" -v tc="$(figure "$t" cpu_s)" -v tm="$(figure "$t" maxrss_mb)" \
     -v sw="$(figure "$s" wall_s)" -v sc="$(figure "$s" cpu_s)" -v sm="$(figure "$s" maxrss_mb)" \
     -v lw="$(figure "$l" wall_s)" -v lc="$(figure "$l" cpu_s)" -v lm="$(figure "$l" maxrss_mb)" \
+    -v dw="$(figure "$d" wall_s)" -v dc="$(figure "$d" cpu_s)" -v dm="$(figure "$d" maxrss_mb)" \
     -v ln="$(( $(figure "$l" customers) + $(figure "$l" partners) ))" \
     -v cus="$(figure "$h" customers)" -v par="$(figure "$h" partners)" -v n="$records" \
     -v scus="$(figure "$s" customers)" -v spar="$(figure "$s" partners)" \
@@ -244,6 +250,8 @@ BEGIN {
     hw, hc, n / hw, n / hc, hm, ok(hc <= 0.5), ok(hm <= 16)
   printf "| Folder prepared, terminal (tmux 80x25) | %.2f s | %.2f s | %.0f / %.0f | %.1f MB | terminal/headless %.2f (CPU %.2f) | within 1.1x headless: %s (CPU %s); 16 MB: %s |\n", \
     tw, tc, n / tw, n / tc, tm, tw / hw, tc / hc, ok(tw <= 1.1 * hw), ok(tc <= 1.1 * hc), ok(tm <= 16)
+  printf "| Folder prepared, headless, --detailed | %.2f s | %.2f s | %.0f / %.0f | %.1f MB | detailed/headless %.2f (CPU %.2f) | at most 1.2x the default split: %s (CPU %s); 16 MB: %s |\n", \
+    dw, dc, n / dw, n / dc, dm, dw / hw, dc / hc, ok(dw <= 1.2 * hw), ok(dc <= 1.2 * hc), ok(dm <= 16)
   printf "| Folder a tenth the size (%d records), headless, 1 round | %.2f s | %.2f s | %.0f / %.0f | %.1f MB | | 16 MB: %s |\n", \
     sn, sw, sc, sn / sw, sn / sc, sm, ok(sm <= 16)
   printf "| Folder ten times the size (%d records), headless, 1 round | %.2f s | %.2f s | %.0f / %.0f | %.1f MB | ten times/folder %.1f (CPU %.1f) | at most 10x (linear): %s (CPU %s); 16 MB: %s |\n", \

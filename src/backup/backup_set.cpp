@@ -44,8 +44,9 @@ int write_manifest(std::string_view backup_dir, const Manifest& m) {
 }
 
 BackupSet::Folder* BackupSet::find(std::string_view folder) {
+  // One backup per real folder, however a batch file spells it.
   for (auto& f : folders_) {
-    if (equal_ignoring_case(f.path, folder)) return &f;
+    if (platform::same_path(f.path, folder)) return &f;
   }
   return nullptr;
 }
@@ -86,6 +87,21 @@ Protection BackupSet::protect(std::string_view folder, const std::vector<std::st
       result.outcome = Protection::Outcome::short_space;
       result.needed = needed;
       result.free = free;
+      return result;
+    }
+    // A folder too deep for the backup's own names gets nothing made in
+    // it, not even an empty backup folder: its longest name is checked
+    // before the first folder is made.
+    std::string longest(kManifestName);
+    for (const auto& name : names) {
+      if (name.size() > longest.size()) longest = name;
+    }
+    const std::string deepest =
+        join_path(join_path(join_path(folder, kBackupDir), "yyyymmdd-hhmmss-99"), longest);
+    if (const int error = platform::path_error(deepest); error != 0) {
+      result.outcome = Protection::Outcome::failed;
+      result.file = join_path(folder, kBackupDir);
+      result.error = error;
       return result;
     }
     if (stamp_.empty()) stamp_ = stamp_now();

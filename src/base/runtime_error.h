@@ -27,6 +27,9 @@ struct RuntimeError {
   int os_error = 0;         // "(DOS Error n)" when not 0
   bool can_retry = false;
   bool can_default = false;
+  // The folder of the table or file concerned ("D:\ADAT\CEG2"), shown
+  // beside the error text; empty when none.
+  std::string folder = {};
 
   // "Error DBFNTX/1001  Open error: I_SZAMF.DBF" (no ": " when subject empty)
   std::string text() const;

@@ -1,6 +1,7 @@
 // The run-time error prompt on the screen: an alert box in "W+/R" over the
 // middle of the screen with the error line, "(DOS Error n)" when there is an
-// operating-system error, and the error's choices in a row, the highlighted
+// operating-system error, "Mappa: " and the folder of the table concerned,
+// and the error's choices in a row, the highlighted
 // one in "W+/B". Left, Right, Tab and Shift+Tab move between the choices;
 // Enter or a choice's first letter picks one. Nothing else leaves the box.
 #include <algorithm>
@@ -63,6 +64,10 @@ Choice ScreenErrorPrompt::ask(const RuntimeError& error) {
   const std::vector<Offer> offers = offers_of(error);
   std::vector<std::string> lines = wrap(error.text());
   if (error.os_error != 0) lines.push_back("(DOS Error " + std::to_string(error.os_error) + ")");
+  // The table's folder: the name alone does not say which data folder.
+  if (!error.folder.empty()) {
+    for (std::string& line : wrap("Mappa: " + error.folder)) lines.push_back(std::move(line));
+  }
 
   // The choices row: " Quit " "  " " Retry " ...
   std::size_t choices_width = 0;

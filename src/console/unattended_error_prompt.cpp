@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/call_chain.h"
+#include "base/cp852_text.h"
 
 namespace rz::console {
 
@@ -12,11 +13,22 @@ std::string full_text(const RuntimeError& error) {
   return t;
 }
 
+std::string answer_line(const RuntimeError& error, Choice answer) {
+  std::string line = "  Válasz: "_cp852;
+  line += answer == Choice::default_ ? "Default" : "Quit";
+  if (!error.folder.empty()) line += " (mappa: " + error.folder + ")";
+  return line;
+}
+
 Choice UnattendedErrorPrompt::ask(const RuntimeError& error) {
-  if (report_) report_(full_text(error));
-  if (error.can_default) {
+  const Choice answer = error.can_default ? Choice::default_ : Choice::quit;
+  if (report_) {
+    report_(full_text(error));
+    report_(answer_line(error, answer));
+  }
+  if (answer == Choice::default_) {
     ++defaults_;
-    return Choice::default_;
+    return answered(Choice::default_);
   }
   // Quit: the same text on standard error as an operator's Quit leaves.
   const std::string out = "\n" + full_text(error) + "\nCalled from: " + CallFrame::chain() + "\n";

@@ -96,6 +96,10 @@ ReviewTable review_table(run::Run& run, std::string_view table, const PartnerFie
     if (name == fields.prefix + "KTNEV") t.widths.name = length;
     if (name == fields.prefix + "KTJEL") t.widths.type = length;
     if (name == fields.prefix + "HAZSZ") t.widths.house = length;
+    if (name == fields.prefix + "EPLET") t.widths.building = length;
+    if (name == fields.prefix + "LPHAZ") t.widths.staircase = length;
+    if (name == fields.prefix + "SZINT") t.widths.floor = length;
+    if (name == fields.prefix + "AJTOS") t.widths.door = length;
   }
   return t;
 }
@@ -113,6 +117,66 @@ std::string review_reasons(std::string_view address, const AddressParts& stored,
   if (RTRIM(split.house).size() > widths.house) join(reasons, "levágva: házszám");
   if (!EMPTY(stored.type) && EMPTY(stored.name)) join(reasons, "üres közterület-név");
   return reasons;
+}
+
+std::string detailed_review_reasons(std::string_view address, const DetailedAddress& stored,
+                                    const DetailedAddress& split, const PartWidths& widths) {
+  std::string reasons;
+  if (EMPTY(address)) {
+    join(reasons, "üres cím");
+    return reasons;
+  }
+  if (split.post_office_box) {
+    join(reasons, "postafiók");
+  } else if (EMPTY(stored.type)) {
+    join(reasons, "nincs közterület-jelleg");
+  }
+  const struct {
+    const std::string& part;
+    std::size_t width;
+    const char* reason;
+  } parts[] = {{split.name, widths.name, "levágva: név"},
+               {split.type, widths.type, "levágva: jelleg"},
+               {split.house, widths.house, "levágva: házszám"},
+               {split.building, widths.building, "levágva: épület"},
+               {split.staircase, widths.staircase, "levágva: lépcsőház"},
+               {split.floor, widths.floor, "levágva: emelet"},
+               {split.door, widths.door, "levágva: ajtó"}};
+  for (const auto& p : parts) {
+    if (RTRIM(p.part).size() > p.width) join(reasons, p.reason);
+  }
+  if (!EMPTY(stored.type) && EMPTY(stored.name) && !split.lot_number) join(reasons, "üres közterület-név");
+  if (!split.not_understood.empty()) {
+    join(reasons, "nem értelmezett: " + platform::cp852_text_to_utf8(split.not_understood, nullptr));
+  }
+  return reasons;
+}
+
+bool note_detailed_for_review(run::Run& run, const ReviewTable& t, std::string_view address,
+                              const DetailedAddress& stored, const DetailedAddress& split) {
+  tables::Workspace& db = run.db;
+  if (db.DELETED()) return false;
+  std::string reasons = detailed_review_reasons(address, stored, split, t.widths);
+  if (reasons.empty()) return false;
+  const RecordTexts record = record_texts(db, t.fields);
+  run::ReviewRow row{t.folder,
+                     t.table,
+                     db.RECNO(),
+                     record.code,
+                     std::string(ALLTRIM(address)),
+                     std::string(ALLTRIM(stored.name)),
+                     std::string(ALLTRIM(stored.type)),
+                     std::string(ALLTRIM(stored.house)),
+                     std::move(reasons),
+                     review_check(record)};
+  row.building = std::string(ALLTRIM(stored.building));
+  row.staircase = std::string(ALLTRIM(stored.staircase));
+  row.floor = std::string(ALLTRIM(stored.floor));
+  row.door = std::string(ALLTRIM(stored.door));
+  int replaced = 0;
+  const std::string line = review_report_line(row, &replaced, true);
+  run.summary.review_rows.add(line, replaced);
+  return true;
 }
 
 void note_for_review(run::Run& run, const ReviewTable& t, std::string_view address,
@@ -137,18 +201,23 @@ void note_for_review(run::Run& run, const ReviewTable& t, std::string_view addre
   run.summary.review_rows.add(line, replaced);
 }
 
-bool stored_as_split(const RecordTexts& stored, const AddressParts& split, const PartWidths& widths) {
+bool stored_as_split(const std::array<std::string, 7>& stored, const AddressParts& split,
+                     const PartWidths& widths) {
   const auto same = [](std::string_view stored_part, std::string_view split_part, std::size_t width) {
     return ALLTRIM(stored_part) == ALLTRIM(split_part.substr(0, width));
   };
-  if (!same(stored.parts[0], split.name, widths.name) || !same(stored.parts[1], split.type, widths.type) ||
-      !same(stored.parts[2], split.house, widths.house)) {
+  if (!same(stored[0], split.name, widths.name) || !same(stored[1], split.type, widths.type) ||
+      !same(stored[2], split.house, widths.house)) {
     return false;
   }
-  for (std::size_t i = 3; i < stored.parts.size(); ++i) {
-    if (!EMPTY(stored.parts[i])) return false;
+  for (std::size_t i = 3; i < stored.size(); ++i) {
+    if (!EMPTY(stored[i])) return false;
   }
   return true;
+}
+
+bool edited_parts_need_a_look(std::string_view name, std::string_view type) {
+  return EMPTY(type) || (EMPTY(name) && ALLTRIM(type) != kLotNumberType);
 }
 
 void review_split_table(run::Run& run, std::string_view table, const PartnerFields& fields) {
@@ -165,10 +234,9 @@ void review_split_table(run::Run& run, std::string_view table, const PartnerFiel
       run.screen.DEVPOS(kEchoRow, 0);
       splitter.FBONT(address);
       const AddressParts split{st.CUTCANEVE, st.CKOZTERJELLEG, st.CHAZSZAM};
-      if (stored_as_split(record, split, t.widths)) {
+      if (stored_as_split(record.parts, split, t.widths)) {
         note_for_review(run, t, address, stored, split);
-      } else if (EMPTY(stored.name) || EMPTY(stored.type)) {
-        // Parts set by hand or by an apply: only what is missing counts.
+      } else if (edited_parts_need_a_look(stored.name, stored.type)) {
         note_for_review(run, t, address, stored, stored);
       }
     }
@@ -178,7 +246,7 @@ void review_split_table(run::Run& run, std::string_view table, const PartnerFiel
   run.screen.DEVPOS(kEchoRow, 0);
 }
 
-std::string review_report_line(const run::ReviewRow& r, int* replaced) {
+std::string review_report_line(const run::ReviewRow& r, int* replaced, bool detailed) {
   std::string line;
   line.reserve(256);
   for (const std::string* text : {&r.folder, &r.table}) {
@@ -190,6 +258,12 @@ std::string review_report_line(const run::ReviewRow& r, int* replaced) {
     line += ';';
     append_text_cell(line, *text, replaced);
   }
+  if (detailed) {
+    for (const std::string* text : {&r.building, &r.staircase, &r.floor, &r.door}) {
+      line += ';';
+      append_text_cell(line, *text, replaced);
+    }
+  }
   line += ';';
   append_report_cell(line, r.reasons);
   line += ';';
@@ -198,15 +272,15 @@ std::string review_report_line(const run::ReviewRow& r, int* replaced) {
   return line;
 }
 
-int write_review_report(std::string_view path, const run::ReviewRows& rows) {
-  return platform::write_file_atomic_from(path, [&rows](platform::File& f) {
+int write_review_report(std::string_view path, const run::ReviewRows& rows, bool detailed) {
+  return platform::write_file_atomic_from(path, [&rows, detailed](platform::File& f) {
     std::uint64_t at = 0;
     const auto put = [&f, &at](std::string_view piece) {
       if (f.write_at(at, piece.data(), piece.size()) != piece.size()) return f.last_error() != 0 ? f.last_error() : 1;
       at += piece.size();
       return 0;
     };
-    if (const int err = put(kReviewReportHeader); err != 0) return err;
+    if (const int err = put(detailed ? kDetailedReviewReportHeader : kReviewReportHeader); err != 0) return err;
     return rows.each_piece(put);
   });
 }

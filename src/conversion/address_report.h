@@ -6,10 +6,12 @@
 // edited report is written back (--apply-review).
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "conversion/detailed_address.h"
 #include "conversion/partner_table.h"
 #include "conversion/review_check.h"
 #include "run/run_summary.h"
@@ -27,9 +29,10 @@ inline constexpr std::string_view kPreviewReportName = "RIREZODO_PROBA_CIMEK.CSV
 // The current directory as a Windows path ("C:\ADAT", "C:\" at a root).
 std::string current_folder();
 
-// The widths of the three part fields.
+// The widths of the part fields (0: the table has no such field).
 struct PartWidths {
   std::size_t name = 0, type = 0, house = 0;
+  std::size_t building = 0, staircase = 0, floor = 0, door = 0;
 };
 
 // What the review rows of one table share, found once for the table open in
@@ -59,15 +62,37 @@ std::string review_reasons(std::string_view address, const AddressParts& stored,
 void note_for_review(run::Run& run, const ReviewTable& t, std::string_view address,
                      const AddressParts& stored, const AddressParts& split);
 
-// Whether the stored parts are the ones the split gives for the address
-// (each cut to its field's width; the four parts the split leaves alone
-// empty). Parts that differ were set by hand or by --apply-review.
-bool stored_as_split(const RecordTexts& stored, const AddressParts& split, const PartWidths& widths);
+// The reasons an address split in detail needs a look, joined with ", "
+// (empty when none): no type ("postafiók" for a post-office box, which is
+// not split), a part cut to its field, an empty name (a lot number may have
+// none), a rest not understood ("nem értelmezett: " and the rest). `stored`
+// are the parts as written, `split` what the detailed split gives (for a
+// post-office box: the three parts of the plain split).
+std::string detailed_review_reasons(std::string_view address, const DetailedAddress& stored,
+                                    const DetailedAddress& split, const PartWidths& widths);
 
-// Judges every record of an already split table (open in the current area):
-// a record whose stored parts are what the split gives for its address as a
-// fresh split is judged; one whose parts were set otherwise only when its
-// stored name or type is empty.
+// Judges the current record after a detailed split and adds a row, with the
+// four more parts, to the run's review list when it needs a look. Returns
+// whether it did. Deleted records are passed over.
+bool note_detailed_for_review(run::Run& run, const ReviewTable& t, std::string_view address,
+                              const DetailedAddress& stored, const DetailedAddress& split);
+
+// A table an earlier run split holds records of two kinds. One whose stored
+// parts (trimmed, in the order of kPartNames) are the ones the plain split
+// gives for its address today, each cut to its field's width, and the four
+// parts that split leaves alone empty: nobody has edited it, and it is
+// judged (or, with --detailed, split again) as a fresh split would be.
+bool stored_as_split(const std::array<std::string, 7>& stored, const AddressParts& split,
+                     const PartWidths& widths);
+
+// Parts that differ were set by hand or by --apply-review (or, seen without
+// --detailed, by a detailed split): they stay, and the record is listed only
+// when they themselves need a look, with no type or an empty name (a lot
+// number has none).
+bool edited_parts_need_a_look(std::string_view name, std::string_view type);
+
+// Judges every record of an already split table (open in the current area)
+// by the two rules above.
 void review_split_table(run::Run& run, std::string_view table, const PartnerFields& fields);
 
 // The report's first bytes: the UTF-8 byte-order mark and the header row.
@@ -85,12 +110,21 @@ bool spreadsheet_would_convert(std::string_view utf8);
 // (";", ",", tab), a quote or a line end.
 void append_report_cell(std::string& line, std::string_view utf8);
 
-// One row of the report as its line (UTF-8, CR LF). `replaced` is increased
-// by the number of bytes that have no character (written as U+FFFD).
-std::string review_report_line(const run::ReviewRow& row, int* replaced);
+// The header of the report of a detailed split: four more columns after
+// the house number.
+inline constexpr std::string_view kDetailedReviewReportHeader =
+    "\xEF\xBB\xBFMappa;Tábla;Rekord;Kód;Eredeti cím;Közterület neve;Jellege;Házszám;"
+    "Épület;Lépcsőház;Emelet;Ajtó;Ok;Ellenőrző\r\n";
 
-// Writes the report, the header and the rows, in one atomic replacement.
-// Returns 0 or the error number.
-int write_review_report(std::string_view path, const run::ReviewRows& rows);
+// One row of the report as its line (UTF-8, CR LF); with `detailed` the
+// building, staircase, floor and door after the house number. `replaced` is
+// increased by the number of bytes that have no character (written as
+// U+FFFD).
+std::string review_report_line(const run::ReviewRow& row, int* replaced, bool detailed = false);
+
+// Writes the report, the header and the rows, in one atomic replacement;
+// with `detailed` the header of the detailed report. Returns 0 or the error
+// number.
+int write_review_report(std::string_view path, const run::ReviewRows& rows, bool detailed = false);
 
 }  // namespace rz::conversion

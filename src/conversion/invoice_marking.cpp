@@ -27,12 +27,19 @@ constexpr std::string_view kQuestion =
     "Számlázási érintettség ellenőrzése ... Mehet? (I/N)"_cp852;
 
 // The question window; true when the answer is "I" (not left with Esc).
+// The answer is noted for the summary with the folder it was given for.
 bool ask(run::Run& run) {
-  if (run.settings.unattended) return run.settings.mark == 'I';
   std::string answer = " ";
-  console::Windows windows(run.screen, run.state.AWINDOWS, run.state.M_ABLAK, run.state.M_ATTR);
-  return console::ask_yes_no(run.screen, windows, {10, 12, 13, 72, {std::string(kQuestion)}}, "K", answer) &&
-         answer == "I";
+  bool answered = true;
+  if (run.settings.unattended) {
+    answer = std::string(1, run.settings.mark);
+  } else {
+    console::Windows windows(run.screen, run.state.AWINDOWS, run.state.M_ABLAK, run.state.M_ATTR);
+    answered = console::ask_yes_no(run.screen, windows, {10, 12, 13, 72, {std::string(kQuestion)}}, "K", answer);
+  }
+  run.summary.answers.push_back(current_folder() + ": " + std::string(kQuestion) + " " +
+                                (answered ? answer : std::string("Esc")));
+  return answered && answer == "I";
 }
 
 // While it lives, the seeks in "szamf" keep the invoice index's read lock
@@ -93,7 +100,7 @@ void FERINTETTSEG(run::Run& run) {
   Workspace& db = run.db;
   int count = 0;
   const auto not_marked = [&run](const std::string& reason) {
-    run.summary.tables_left.push_back({current_folder() + " I_TVEVO", reason});
+    run.summary.note_table_left(current_folder() + " I_TVEVO", reason);
   };
   if (ask(run)) {
     if (db.area_of("tvevo") == 0 || db.context("tvevo")->field_index("S_KERUL") < 0 ||
@@ -111,13 +118,15 @@ void FERINTETTSEG(run::Run& run) {
           not_marked("az I_SZAMFV.NTX nem nyitható meg, a jelölés kimaradt"_cp852);
         }
       } else {
-        run.FTCMOZI("I_SZAMF.DBF nem nyitható meg, a jelölés kimarad!!"_cp852);
-        not_marked("az I_SZAMF.DBF nem nyitható meg, a jelölés kimaradt"_cp852);
+        const std::string& failure = db.failure();
+        const std::string why = failure.empty() ? std::string() : " (" + failure + ")";
+        run.FTCMOZI("I_SZAMF.DBF nem nyitható meg"_cp852 + why + ", a jelölés kimarad!!"_cp852);
+        not_marked("az I_SZAMF.DBF nem nyitható meg"_cp852 + why + ", a jelölés kimaradt"_cp852);
       }
     }
   }
   db.DBCLOSEALL();
-  run.summary.customers_marked += count;
+  run.summary.note_customers(current_folder(), count);
   run.FTCMOZI(std::to_string(count) + " darab vevő számlával érintettségét találtam!"_cp852);
 }
 

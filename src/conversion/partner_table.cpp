@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "base/error_words.h"
 #include "base/path_join.h"
 #include "base/runtime_error.h"
 #include "console/screen.h"
 #include "conversion/address_report.h"
 #include "conversion/address_splitter.h"
+#include "conversion/detailed_table_split.h"
 #include "base/text_rules.h"
 #include "conversion/replacement_journal.h"
 #include "conversion/staged_files.h"
@@ -48,9 +50,13 @@ bool open_exclusive(Workspace& db, std::string_view file, bool read_only = false
 }
 
 // Notes a table (or index file) of the current data folder that the run
-// leaves as it was.
-void left_alone(run::Run& run, std::string_view file, const std::string& reason) {
-  run.summary.tables_left.push_back({join_path(current_folder(), file), reason});
+// leaves as it was; the words of the table layer's last failure follow the
+// reason when there are any, else those of `os_error` (a file step's).
+void left_alone(run::Run& run, std::string_view file, const std::string& reason, int os_error = 0) {
+  std::string failure = run.db.failure();
+  if (failure.empty() && os_error != 0) failure = error_in_words(os_error);
+  run.summary.note_table_left(join_path(current_folder(), file),
+                              failure.empty() ? reason : reason + " (" + failure + ")");
 }
 
 std::uint32_t count_visible(Workspace& db) {
@@ -120,6 +126,7 @@ void clear_echo_row(console::Screen& screen) {
 // Splits the address of every record of the table open in the current area
 // and notes the records that need a look in the review list under `table`.
 void split_addresses(run::Run& run, std::string_view table, const PartnerFields& fields) {
+  if (run.settings.detailed) return split_addresses_in_detail(run, table, fields);
   Workspace& db = run.db;
   console::Screen& screen = run.screen;
   run::RunState& st = run.state;
@@ -233,12 +240,14 @@ void extend(run::Run& run, std::string_view table, const PartnerFields& fields,
 
   // The rows noted for a table that stays as it was are taken back.
   const run::ReviewRows::Mark rows_before = run.summary.review_rows.mark();
-  const auto unchanged = [&] {
+  const DetailedCounts counts_before(run.summary);
+  Staged staged(db, plans.size());
+  const auto unchanged = [&](int os_error = 0) {
     run.summary.review_rows.take_back(rows_before);
-    left_alone(run, table, "a bővítés nem sikerült"_cp852);
+    counts_before.restore(run.summary);
+    left_alone(run, table, "a bővítés nem sikerült"_cp852, os_error != 0 ? os_error : staged.error());
     run.FTCMOZI(name + ".DBF struktúra bővítése nem sikerült, a tábla változatlan!"_cp852);
   };
-  Staged staged(db, plans.size());
   if (!staged.begin(name) || !write_extended_copy(run, table, visible, fields, replacing)) {
     staged.discard();
     return unchanged();
@@ -258,12 +267,12 @@ void extend(run::Run& run, std::string_view table, const PartnerFields& fields,
   }
 
   // The table goes first: until it is in place, nothing has changed.
-  if (put_in_place(staged.table_path(), db.in_default_dir(name + ".dbf")) != 0) {
+  if (const int error = put_in_place(staged.table_path(), db.in_default_dir(name + ".dbf")); error != 0) {
     staged.discard();
-    return unchanged();
+    return unchanged(error);
   }
   ++run.summary.tables_extended;
-  run.summary.tables_judged.push_back(current_folder() + "\\" + name);
+  if (run.summary.first_judgement(current_folder() + "\\" + name)) ++run.summary.tables_split;
   bool all_in_place = true;
   for (std::size_t i = 0; i < plans.size(); ++i) {
     if (put_in_place(staged.index_path(i), db.in_default_dir(plans[i].file)) != 0) {
@@ -285,19 +294,43 @@ void extend(run::Run& run, std::string_view table, const PartnerFields& fields,
 void split_in_copy(run::Run& run, std::string_view table, const PartnerFields& fields) {
   const std::string name(table);
   const run::ReviewRows::Mark rows_before = run.summary.review_rows.mark();
-  const std::vector<std::string> parts{fields.prefix + "KTNEV", fields.prefix + "KTJEL", fields.prefix + "HAZSZ"};
+  const DetailedCounts counts_before(run.summary);
+  const std::vector<std::string> parts = part_field_names(fields, run.settings.detailed);
   const Rewrite r = rewrite_table(run, table, parts, [&] {
     split_addresses(run, table, fields);
     return true;
   });
   if (r.outcome != Rewrite::Outcome::replaced) {
     run.summary.review_rows.take_back(rows_before);
+    counts_before.restore(run.summary);
     left_alone(run, table, "a címek bontása nem sikerült"_cp852);
     run.FTCMOZI(name + ".DBF címeinek bontása nem sikerült, a tábla változatlan!"_cp852);
     return;
   }
-  ++run.summary.tables_split;
-  run.summary.tables_judged.push_back(current_folder() + "\\" + name);
+  if (run.summary.first_judgement(current_folder() + "\\" + name)) ++run.summary.tables_split;
+  run.summary.indexes_rebuilt += r.indexes_rebuilt;
+  for (const std::string& file : r.indexes_left) {
+    run.FTCMOZI(name + ".DBF -> " + file + " cseréje nem sikerült!!"_cp852);
+    left_alone(run, file, "az indexfájl cseréje nem sikerült"_cp852);
+  }
+}
+
+// A table an earlier run split, with --detailed: the records nobody edited
+// are split again in detail, in place; every record is judged.
+void split_again(run::Run& run, std::string_view table, const PartnerFields& fields) {
+  const std::string name(table);
+  const run::ReviewRows::Mark rows_before = run.summary.review_rows.mark();
+  const DetailedCounts counts_before(run.summary);
+  const Rewrite r = split_again_in_detail(run, table, fields);
+  if (r.outcome == Rewrite::Outcome::failed) {
+    run.summary.review_rows.take_back(rows_before);
+    counts_before.restore(run.summary);
+    left_alone(run, table, "a részletes bontás nem sikerült"_cp852);
+    run.FTCMOZI(name + ".DBF címeinek részletes bontása nem sikerült, a tábla változatlan!"_cp852);
+    return;
+  }
+  if (r.outcome != Rewrite::Outcome::replaced) return;
+  run.FTCMOZI(name + ".DBF címei részletesen bontva"_cp852);
   run.summary.indexes_rebuilt += r.indexes_rebuilt;
   for (const std::string& file : r.indexes_left) {
     run.FTCMOZI(name + ".DBF -> " + file + " cseréje nem sikerült!!"_cp852);
@@ -323,7 +356,9 @@ bool FVEVOPARTNSTRUK(run::Run& run, std::string_view table) {
 
   if (!open_exclusive(db, table)) {
     left_alone(run, table, "nem nyitható meg"_cp852);
-    run.FTCMOZI(name + ".DBF nem nyitható meg, kimarad!!"_cp852);
+    const std::string& failure = db.failure();
+    run.FTCMOZI(name + ".DBF nem nyitható meg"_cp852 + (failure.empty() ? "" : " (" + failure + ")") +
+                ", kimarad!!");
     return true;
   }
   st.AVEVOSTRU = db.DBSTRUCT();
@@ -353,12 +388,15 @@ bool FVEVOPARTNSTRUK(run::Run& run, std::string_view table) {
   } else {
     const bool filled = count_filled(db, ktnev) > 0;
     // Split by an earlier run: judged for the review report all the same,
-    // once per run (a folder may be named by several batch files).
-    const std::string key = current_folder() + "\\" + name;
-    auto& judged = run.summary.tables_judged;
-    if (filled && std::find(judged.begin(), judged.end(), key) == judged.end()) {
-      judged.push_back(key);
+    // once per run (a folder may be named by several batch files, and
+    // spelled differently in them).
+    if (filled && run.summary.first_judgement(current_folder() + "\\" + name)) {
       ++run.summary.tables_already_split;
+      if (run.settings.detailed) {
+        db.DBCLOSEAREA();
+        split_again(run, table, fields);
+        return true;
+      }
       review_split_table(run, table, fields);
     }
     db.DBCLOSEAREA();

@@ -35,11 +35,14 @@ Staged::~Staged() {
 bool Staged::begin(std::string_view table) {
   const int err = journal_staging(db_.default_dir(), table);
   journaled_ = err != platform::kErrFileExists;
+  // A journal already there is no failure of the disk: no words for it.
+  error_ = journaled_ ? err : 0;
   return err == 0;
 }
 
 bool Staged::commit(std::string_view table, const std::vector<Replacement>& replacements) {
-  return journal_commit(db_.default_dir(), table, replacements) == 0;
+  error_ = journal_commit(db_.default_dir(), table, replacements);
+  return error_ == 0;
 }
 
 std::string Staged::index_path(std::size_t i) const { return db_.in_default_dir(index_name(i) + ".ntx"); }

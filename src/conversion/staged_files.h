@@ -45,6 +45,8 @@ class Staged {
   bool begin(std::string_view table);
   // Everything staged: flushed and recorded for the replacements.
   bool commit(std::string_view table, const std::vector<Replacement>& replacements);
+  // The error number of the journal's step that failed last (0 when none).
+  int error() const { return error_; }
   // A replacement was refused after others were made.
   void keep_for_next_run() { kept_ = true; }
 
@@ -63,6 +65,7 @@ class Staged {
   std::size_t indexes_;
   bool journaled_ = false;
   bool kept_ = false;
+  int error_ = 0;
 };
 
 }  // namespace rz::conversion

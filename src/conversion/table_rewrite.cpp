@@ -1,7 +1,5 @@
 #include "conversion/table_rewrite.h"
 
-#include <cctype>
-
 #include "base/text_rules.h"
 #include "conversion/replacement_journal.h"
 #include "conversion/staged_files.h"
@@ -14,9 +12,11 @@ namespace {
 
 using tables::Workspace;
 
+// Letters, digits and "_" of a field name, tested by hand: the C library's
+// classification would follow the locale and add to the Windows program's
+// imports.
 bool identifier_char(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return std::isalnum(u) != 0 || c == '_';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
 // An index file of the table whose key names a changed field.

@@ -99,13 +99,14 @@ std::unique_ptr<tables::KeyExpr> open_application_table(run::Run& run, const std
   return group_key;
 }
 
-// Opens the start directory's table, read only by us; others may read it
-// too. False, reported on the progress line, when it cannot be opened.
+// Opens the start directory's table for reading only: others may read it
+// too, and a read-only start directory or share serves as well. False,
+// reported on the progress line, when it cannot be opened.
 bool open_source_table(run::Run& run, const RefreshEntry& entry, const std::string& source_path,
                        OpenAreas& areas) {
   tables::Workspace& db = run.db;
   db.DBSELECTAREA(0);
-  if (!db.DBUSEAREA(false, source_path, kSourceAlias, /*shared=*/true, /*read_only=*/false)) {
+  if (!db.DBUSEAREA(false, source_path, kSourceAlias, /*shared=*/true, /*read_only=*/true)) {
     report_not_opened(run, "olvasásra"_cp852, std::string(entry.source) + ".DBF",
                       run.state.CTELEPDIR);
     return false;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/error_words.h"
 #include "base/runtime_error.h"
 #include "conversion/invoice_marking.h"
 #include "conversion/partner_table.h"
@@ -38,6 +39,23 @@ std::string table_folder(const tables::Workspace& db) {
   return here() + "\\" + dir;
 }
 
+// A reason of the summary with the words of a failure after it, when known.
+std::string with_reason(const std::string& what, const std::string& failure) {
+  return failure.empty() ? what : what + " (" + failure + ")";
+}
+
+// Why a folder has no I_SZAMF to list: its path too long for the file
+// functions, the folder missing, or no invoice table in it.
+std::string no_invoice_table(const std::string& folder) {
+  if (const int error = platform::path_error(folder + "\\I_SZAMF.DBF"); error != 0) {
+    return "nincs I_SZAMF: "_cp852 + error_in_words(error);
+  }
+  if (!platform::dir_exists(folder)) {
+    return "nincs I_SZAMF: "_cp852 + error_in_words(platform::kErrPathNotFound);
+  }
+  return "nincs I_SZAMF (nem lehet számlázás)"_cp852;
+}
+
 // The files the preparation of a folder may replace or change.
 const std::vector<std::string> kFolderFiles = {"I_TVEVO.DBF", "I_TVEVO*.NTX", "I_PARTN.DBF", "I_PARTN*.NTX"};
 
@@ -60,7 +78,7 @@ Outcome prepare_folder(run::Run& run, const std::string& path, char& completion_
   };
   if (listing.empty()) {
     run.FTCMOZI("'" + folder + "\\I_SZAMF*.*'-ban nincs! (Nem lehet számlázás)"_cp852);
-    return left_alone("nincs I_SZAMF (nem lehet számlázás)"_cp852);
+    return left_alone(no_invoice_table(folder));
   }
   for (const auto& entry : listing) run.FTCMOZI(listing_line(entry), false);
 
@@ -79,7 +97,7 @@ Outcome prepare_folder(run::Run& run, const std::string& path, char& completion_
   db.DBUSEAREA(true, "i_szamf", {}, true, false);
   if (!db.USED()) {
     run.FTCMOZI("Nem tudtam megnyitni (olvasásra) az I_SZAMF.DBF fájlt !!?? "_cp852 + here());
-    return left_alone("az I_SZAMF.DBF nem nyitható meg"_cp852);
+    return left_alone(with_reason("az I_SZAMF.DBF nem nyitható meg"_cp852, db.failure()));
   }
   if (db.LASTREC() == 0) {
     db.DBCLOSEAREA();
@@ -100,14 +118,17 @@ Outcome prepare_folder(run::Run& run, const std::string& path, char& completion_
   if (!db.USED()) {
     // The marking needs the customer table alone; without it the folder is
     // left after its extension, and the batch file goes on.
-    run.FTCMOZI("Nem tudtam megnyitni (írásra) az I_TVEVO.DBF fájlt !!?? "_cp852 + here());
+    const std::string reason = db.failure();
+    run.FTCMOZI(with_reason("Nem tudtam megnyitni (írásra) az I_TVEVO.DBF fájlt"_cp852, reason) + " !!?? " +
+                here());
     db.DBCLOSEALL();
-    run.summary.folders_left.push_back({folder, "az I_TVEVO.DBF nem nyitható meg, a jelölés kimaradt"_cp852});
+    run.summary.folders_left.push_back(
+        {folder, with_reason("az I_TVEVO.DBF nem nyitható meg"_cp852, reason) + ", a jelölés kimaradt"_cp852});
     return Outcome::done;
   }
   conversion::FERINTETTSEG(run);
   db.DBCLOSEALL();
-  ++run.summary.folders_prepared;
+  run.summary.note_prepared(folder);
   return Outcome::done;
 }
 
@@ -128,10 +149,13 @@ bool FKONVERTAL(run::Run& run, std::string_view file, std::string_view dir) {
   const auto paths = collect_clp_paths(text);
   for (std::size_t i = 0; i < paths.size(); ++i) {
     if (prepare_folder(run, paths[i], completion_drive, answer) == Outcome::ended_early) {
-      // The batch file's later folders are not looked at.
+      // The batch file's later folders are not looked at (named as they
+      // would have been completed; one prepared on another visit of the
+      // run is not listed in the summary).
+      char later_drive = completion_drive;
       for (std::size_t k = i + 1; k < paths.size(); ++k) {
         run.summary.folders_left.push_back(
-            {paths[k], "kimaradt: a parancsfájl egy korábbi mappájánál megállt"_cp852});
+            {complete_path(paths[k], later_drive), "kimaradt: a parancsfájl egy korábbi mappájánál megállt"_cp852});
       }
       return false;
     }

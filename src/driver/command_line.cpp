@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 
 #include "base/text_rules.h"
 
@@ -14,7 +15,7 @@ enum class Kind { flag, text, yes_no };
 // One option: its names without the leading "--" or "/" (lower case; every
 // name works in both spellings), whether it takes a value, and where it goes.
 struct OptionRule {
-  std::array<std::string_view, 2> names;
+  std::array<std::string_view, 3> names;
   Kind kind;
   // Where the value goes (one of the three, after `kind`).
   bool& (*flag)(Options&) = nullptr;
@@ -26,7 +27,7 @@ struct OptionRule {
 };
 
 const OptionRule kOptions[] = {
-    {{"help", "?"}, Kind::flag, [](Options& o) -> bool& { return o.help; }, nullptr, nullptr, "",
+    {{"help", "?", "h"}, Kind::flag, [](Options& o) -> bool& { return o.help; }, nullptr, nullptr, "",
      "ez a leírás", "this text"},
     {{"version", ""}, Kind::flag, [](Options& o) -> bool& { return o.version; }, nullptr, nullptr, "",
      "a program változata és fordítási dátuma", "version and build date"},
@@ -57,6 +58,9 @@ const OptionRule kOptions[] = {
     {{"apply-review", "javitas"}, Kind::text, nullptr, [](Options& o) -> std::optional<std::string>& { return o.apply_review; }, nullptr, "FÁJL",
      "a táblázatkezelőben javított címlista (RIREZODO_CIMEK.CSV) beírása a táblákba; napló: RIREZODO_JAVITAS.LOG",
      "write the corrections of the edited address report into the tables; log RIREZODO_JAVITAS.LOG"},
+    {{"detailed", "reszletes"}, Kind::flag, [](Options& o) -> bool& { return o.detailed; }, nullptr, nullptr, "",
+     "részletes címbontás: épület, lépcsőház, emelet, ajtó is; a közterület-jelleget úgy keresi, ahogy az ember olvassa",
+     "detailed address split: building, staircase, floor and door too; type words found as a person reads them"},
 };
 
 const OptionRule* find_option(const std::string& name) {
@@ -82,11 +86,18 @@ std::optional<bool> yes_no_value(std::string_view v) {
 ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
   ParsedCommandLine result;
   Options& o = result.options;
+  // Each option with a value as first given (the argument or arguments as
+  // typed, and the value as taken), to refuse it given again differently.
+  struct Given {
+    std::string typed;
+    std::string value;
+  };
+  std::map<const OptionRule*, Given> given;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     std::string body;
     bool slash = false;
-    if (arg == "-h") {
+    if (arg == "-h" || arg == "-H") {
       body = "help";
     } else if (arg.rfind("--", 0) == 0) {
       body = arg.substr(2);
@@ -127,19 +138,32 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
       result.error = "Hiányzó érték / missing value: " + arg + " " + std::string(option->value_name);
       return result;
     }
+    // The option as typed, its value once: "--mark=X", "--mark X".
+    const std::string typed = attached ? arg : arg + " " + value;
+    std::string taken;
     if (option->kind == Kind::yes_no) {
       auto yn = yes_no_value(value);
       if (!yn) {
-        result.error = "Az érték I vagy N lehet / the value must be I or N: " + arg + " " + value;
+        result.error = "Az érték I vagy N lehet / the value must be I or N: " + typed;
         return result;
       }
       option->yes_no(o) = *yn;
+      taken = *yn ? "I" : "N";
     } else {
       if (value.find_first_not_of(" \t") == std::string::npos) {
         result.error = "Hiányzó érték / missing value: " + arg + " " + std::string(option->value_name);
         return result;
       }
       option->text(o) = value;
+      taken = value;
+    }
+    // Given twice alike is harmless; given twice differently, which one the
+    // administrator meant cannot be known.
+    const auto [earlier, first] = given.try_emplace(option, Given{typed, taken});
+    if (!first && earlier->second.value != taken) {
+      result.error = "Kétszer, eltérő értékkel / given twice with different values: " + earlier->second.typed +
+                     ", " + typed;
+      return result;
     }
   }
   if (o.undo && o.apply_review) {
@@ -161,7 +185,7 @@ std::string usage_text() {
     if (!option.value_name.empty()) head += " " + std::string(option.value_name);
     t += head;
     if (option.names[0] == "help") {
-      t += ", -h, /?";
+      t += ", -h, /H, /?";
     } else if (!option.names[1].empty()) {
       t += ", /" + ascii_upper(option.names[1]);
     }

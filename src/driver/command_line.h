@@ -17,6 +17,7 @@ struct Options {
   bool unattended = false;  // --unattended, /AUTO: no console, no keys waited for
   bool no_backup = false;   // --no-backup: files are replaced without a copy
   bool undo = false;        // --undo: restores the newest backups
+  bool detailed = false;    // --detailed, /RESZLETES: addresses split in detail
   // --control-dir NAME: the control directory instead of asking (as typed).
   std::optional<std::string> control_dir;
   // --empty-invoices I|N: the answer for a data folder without invoices.

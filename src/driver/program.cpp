@@ -17,6 +17,7 @@
 #include "discovery/drive_scan.h"
 #include "discovery/location.h"
 #include "driver/control_dir_prompt.h"
+#include "driver/record_places.h"
 #include "driver/start_guards.h"
 #include "run/progress_log.h"
 #include "platform/fs.h"
@@ -58,7 +59,11 @@ void copy_log(run::Run& run, const std::string& source, const std::string& targe
 void write_review_report(run::Run& run) {
   run::RunSummary& sum = run.summary;
   sum.report_path = report_path(run);
-  if (conversion::write_review_report(sum.report_path, sum.review_rows) != 0) sum.report_failed = true;
+  if (const int error = conversion::write_review_report(sum.report_path, sum.review_rows, run.settings.detailed);
+      error != 0) {
+    sum.report_failed = true;
+    sum.records_unwritten.push_back({sum.report_path, place_reason(sum.report_path, error)});
+  }
 }
 
 }  // namespace
@@ -151,6 +156,7 @@ int RIREZODO(run::Run& run) {
     return run::kExitEndedEarly;
   }
   st.CCSEREEXEDIR.resize(RTRIM(st.CCSEREEXEDIR).size());
+  run.summary.answers.push_back("A vezérlő könyvtár neve: "_cp852 + st.CCSEREEXEDIR);
 
   // Held until the run ends: no second run works on the same application
   // directories meanwhile.
@@ -163,8 +169,10 @@ int RIREZODO(run::Run& run) {
 
   conversion::FKOZTERULETEK(st);
 
+  // Nothing has changed yet: an administrator's run that cannot keep its
+  // record ends here.
   const std::string log_path = log_file_path(run);
-  run::create_log(run, log_path);
+  if (!open_run_record(run, log_path, report_path(run))) return run::kExitEndedEarly;
   if (run.settings.preview) run.FTCMOZI(kPreviewFirstLine);
   run.FTCMOZI(st.CMITTELEPIT + " * " + today_text() + "/" + now_time_text() + " *");
   run.FTCMOZI(st.CEXE + " " + date_text(st.CEXEDATE) + "/" + st.CEXETIME, false);
@@ -183,7 +191,14 @@ int RIREZODO(run::Run& run) {
   run.FTCMOZI("*** " + today_text() + "/" + now_time_text() + " ***");
   write_review_report(run);
   run.summary.defaults_answered = run.errors.defaults_given();
-  for (const std::string& line : run.summary.lines()) run.FTCMOZI(line);
+  run.summary.detailed = run.settings.detailed;
+  run.summary.backup_dirs = run.backups.backup_dirs();
+  // The summary on the screen and in the log, the outcome last; the record
+  // of answers and backups goes to the log only, before the outcome.
+  const std::vector<std::string> summary = run.summary.lines();
+  for (std::size_t i = 0; i + 1 < summary.size(); ++i) run.FTCMOZI(summary[i]);
+  for (const std::string& line : run.summary.record_lines()) run::log_line(run, line);
+  run.FTCMOZI(summary.back());
   if (run.settings.preview) run.FTCMOZI(kPreviewLastLine);
   run::close_log(run);
 
@@ -220,13 +235,23 @@ int run_program(run::Run& run) noexcept { return run_guarded(run, RIREZODO); }
 
 int run_guarded(run::Run& run, const std::function<int(run::Run&)>& body) noexcept {
   int code = 1;
+  // A run that ends early says so as its log's last line, with the time.
+  const auto ended = [&run](const char* how) {
+    try {
+      run::log_line(run, how + today_text() + "/" + now_time_text() + " ***");
+    } catch (...) {
+      // The log is only a record: the run ends all the same.
+    }
+  };
   try {
     code = body(run);
   } catch (const ProgramExit& e) {
     code = e.code;
+    ended("*** A futás a hibaüzenetnél Quit választással véget ért: "_cp852);
   } catch (const console::Cancelled&) {
     // "Cancelled at: ..." is already on standard error.
     code = 1;
+    ended("*** A futást megszakították (Alt+C, Ctrl+Break vagy az ablak bezárása): "_cp852);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "\nUnrecoverable error: %s\n", e.what());
     code = 1;

@@ -44,7 +44,8 @@ void process_drive(run::Run& run, char drive);
 // at an end with every data folder prepared, 2 at an end that left something
 // undone (RunSummary::exit_code: a folder left alone, also when its files
 // could not be saved first) or after N at the definition-source
-// question, 1 when another run holds a control directory. Quit at the
+// question, 1 when another run holds a control directory or when an
+// administrator's run has no place for its log or report (record_places.h). Quit at the
 // run-time error prompt throws ProgramExit{1}; a cancel throws
 // console::Cancelled. Either way the
 // caller closes the tables and the log (close_log) before exiting.

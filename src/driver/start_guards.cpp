@@ -23,6 +23,9 @@ std::vector<std::string> control_directories(const std::string& name) {
   return dirs;
 }
 
+// The start directory's file a definition table's records come from.
+std::string table_source_file(const definitions::RefreshEntry& entry) { return std::string(entry.source) + ".DBF"; }
+
 }  // namespace
 
 bool lock_start_directory(std::unique_ptr<platform::RunLock>& lock, std::string& message) {
@@ -55,7 +58,7 @@ std::vector<std::string> missing_definition_sources(const std::string& start_dir
   std::vector<std::string> missing;
   for (const definitions::RefreshEntry& entry : definitions::kRefreshList) {
     if (entry.operation == definitions::kRecordRefresh) {
-      const std::string file = std::string(entry.source) + ".DBF";
+      const std::string file = table_source_file(entry);
       if (!platform::file_exists(join_path(start_dir, file))) missing.push_back(file);
     } else {
       const std::string family = std::string(entry.file) + std::string(entry.operation);
@@ -86,17 +89,28 @@ bool confirm_definition_sources(run::Run& run) {
   }
   if (!refresh_due) return true;
   const std::vector<std::string> missing = missing_definition_sources(st.CTELEPDIR);
-  if (missing.empty()) return true;
+  // Only a missing table stops the refresh: a form-file family may be
+  // absent, its refresh then copies what there is.
+  bool table_missing = false;
+  for (const definitions::RefreshEntry& entry : definitions::kRefreshList) {
+    if (entry.operation != definitions::kRecordRefresh) continue;
+    for (const std::string& m : missing) table_missing = table_missing || m == table_source_file(entry);
+  }
+  if (!table_missing) return true;
 
   // Without an operator the run goes on without the refresh; the summary
   // names the missing sources and the outcome is "something undone".
   if (!run.settings.unattended) {
     std::string names;
     for (const std::string& m : missing) names += (names.empty() ? "" : ", ") + m;
-    if (!ask_to_go_on_without_sources(run, names)) return false;
+    const bool go_on = ask_to_go_on_without_sources(run, names);
+    run.summary.answers.push_back(std::string("Folytassam a definíciós táblák frissítése nélkül? "_cp852) +
+                                  (go_on ? "I" : "N"));
+    if (!go_on) return false;
   }
   run.refresh_definitions = false;
   run.summary.definition_sources_missing = true;
+  run.summary.missing_sources = missing;
   return true;
 }
 

@@ -27,8 +27,10 @@ bool lock_control_directories(run::Run& run, std::vector<std::unique_ptr<platfor
 std::vector<std::string> missing_definition_sources(const std::string& start_dir);
 
 // When some drive's control directory is an application directory that
-// would be refreshed and the start directory lacks some of the refresh's
-// sources, asks in a window whether to go on without the refresh. False when
+// would be refreshed and the start directory lacks the source of a
+// definition table, asks in a window (which names every missing source)
+// whether to go on without the refresh; a missing form-file family alone
+// asks nothing. False when
 // the answer is N (or Esc): the run ends with nothing touched. When the run
 // goes on without the refresh, refresh_definitions is false and the summary
 // says why.

@@ -24,6 +24,7 @@ run::RunSettings settings_of(const Options& o) {
   if (o.mark) s.mark = *o.mark ? 'I' : 'N';
   if (o.log_dir) s.log_dir = cp852_of_argument(*o.log_dir);
   if (o.apply_review) s.review_file = cp852_of_argument(*o.apply_review);
+  s.detailed = o.detailed;
   return s;
 }
 

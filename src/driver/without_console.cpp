@@ -12,6 +12,7 @@
 #include "platform/headless/headless_device.h"
 #include "platform/cp852.h"
 #include "platform/standard_streams.h"
+#include "run/progress_log.h"
 #include "tables/workspace.h"
 
 namespace rz::driver {
@@ -34,9 +35,10 @@ int run_without_console(run::RunSettings settings, bool backups, Work work) {
   platform::HeadlessDevice device;
   console::Screen screen(device);
   run::Run* run_ptr = nullptr;
-  // An error is logged like a progress line, with its full text.
+  // An error is logged like a progress line, with its full text and the
+  // answer taken; also one met after the log was closed (a copy of it).
   console::UnattendedErrorPrompt prompt([&run_ptr](const std::string& text) {
-    if (run_ptr != nullptr) run_ptr->FTCMOZI(text);
+    if (run_ptr != nullptr) run::report_line(*run_ptr, text);
   });
   tables::Workspace db(prompt);
   run::Run run(screen, prompt, db);

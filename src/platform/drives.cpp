@@ -7,6 +7,7 @@
 #include "platform/fs.h"
 #include "platform/overlay_internal.h"
 #include "platform/testing.h"
+#include "platform/windows_path.h"
 
 namespace rz::platform {
 namespace {
@@ -144,6 +145,47 @@ int change_dir(std::string_view path) {
   if (hp.abs.drive == t.current) follow_with_process_dir();
   return 0;
 }
+
+namespace {
+
+int absolute(std::string_view path, detail::AbsPath& abs) {
+  DriveTable& t = started_table();
+  return detail::make_absolute(path, t.current,
+                               [&t](char d) { return valid_letter(d) ? t.dirs[slot(d)] : std::string(); }, abs);
+}
+
+}  // namespace
+
+std::string fold_name(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) c = static_cast<char>(detail::fold_name_char(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string full_path(std::string_view path) {
+  detail::AbsPath abs;
+  if (absolute(path, abs) != 0) return {};
+  return std::string{abs.drive, ':', '\\'} + abs.dir_text();
+}
+
+std::string folder_of(std::string_view path) {
+  detail::AbsPath abs;
+  if (absolute(path, abs) != 0) return {};
+  if (!abs.names.empty()) abs.names.pop_back();
+  return std::string{abs.drive, ':', '\\'} + abs.dir_text();
+}
+
+int path_error(std::string_view path) {
+  detail::AbsPath abs;
+  return absolute(path, abs);
+}
+
+std::string path_key(std::string_view path) {
+  const std::string full = full_path(path);
+  return fold_name(full.empty() ? path : full);
+}
+
+bool same_path(std::string_view a, std::string_view b) { return path_key(a) == path_key(b); }
 
 namespace testing {
 namespace {

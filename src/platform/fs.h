@@ -66,6 +66,31 @@ std::string current_dir(char drive);
 int change_dir(std::string_view path);
 // Full path of the running program, as the operating system reports it.
 std::string program_path();
+
+// ---- names of files and folders --------------------------------------------
+
+// A name (or path) with its letters folded as the file system compares
+// them: a-z and the accented letters of code page 852 (á/Á, é/É ... ő/Ő,
+// ű/Ű) taken as upper case, on both systems. The one folding rule of names.
+std::string fold_name(std::string_view name);
+// A path made absolute against the current drive and its current directory
+// ("D:\ADAT\CEG2"): drive letter upper case, "." and ".." resolved, doubled
+// separators and the trailing dots and blanks of names dropped, the names
+// spelled as given. Empty when the path is malformed or too long.
+std::string full_path(std::string_view path);
+// The full path (as full_path) of the folder a file lies in ("D:\ADAT" for
+// "\ADAT\I_TVEVO.DBF" on drive D, "D:\" in a root); empty when malformed.
+std::string folder_of(std::string_view path);
+// 0 when the file functions take `path`; otherwise the error number they
+// give for it (3 empty, 123 a bad character, 206 too long). Touches no disk.
+int path_error(std::string_view path);
+// What two spellings of one file or folder have in common: the full path
+// with its letters folded ("d:\cégek\árvíz\" and "\CÉGEK\ÁRVÍZ" on drive D
+// give the same). A malformed path is only folded.
+std::string path_key(std::string_view path);
+// True when the two paths name the same file or folder by their spelling
+// (path_key).
+bool same_path(std::string_view a, std::string_view b);
 // Last-write date and time (local) of a file; false when it cannot be read.
 bool file_time(std::string_view path, Date& date, int& hour, int& minute, int& second);
 

@@ -26,8 +26,11 @@ struct RunLockResult {
 };
 
 // Takes the run lock of an existing directory. On Linux the directory itself
-// is locked (flock), nothing is written; on Windows a hidden file
-// "RIREZODO.LCK" is held open unshared and disappears when it is closed.
+// is locked (flock), nothing is written. On Windows a named object of the
+// machine is held for the directory, and a hidden file "RIREZODO.LCK" held
+// open unshared, which disappears when it is closed and keeps out runs of
+// other machines on a shared folder; in a preview (preview.h) that file is
+// only looked for, not made, so that the directory stays as it was.
 RunLockResult lock_for_run(std::string_view dir);
 
 }  // namespace rz::platform

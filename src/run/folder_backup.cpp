@@ -1,6 +1,7 @@
 #include "run/folder_backup.h"
 
 #include "base/cp852_text.h"
+#include "base/error_words.h"
 
 namespace rz::run {
 
@@ -15,10 +16,10 @@ bool backup_before_change(Run& run, std::string_view folder, const std::vector<s
                 " van), a mappa kimarad!!");
     run.summary.folders_left.push_back({std::string(folder), "kevés a szabad hely a mentéshez"_cp852});
   } else {
-    // "'D:\ADAT\CEG1\I_TVEVO.DBF' mentése nem sikerült (5), a mappa kimarad!!"
-    run.FTCMOZI("'" + p.file + "' mentése nem sikerült ("_cp852 + std::to_string(p.error) +
-                "), a mappa kimarad!!");
-    run.summary.folders_left.push_back({std::string(folder), "'"_cp852 + p.file + "' mentése nem sikerült"_cp852});
+    // "'D:\ADAT\CEG1\I_TVEVO.DBF' mentése nem sikerült: egy másik program használja (32), a mappa kimarad!!"
+    const std::string failed = "'" + p.file + "' mentése nem sikerült: "_cp852 + error_in_words(p.error);
+    run.FTCMOZI(failed + ", a mappa kimarad!!");
+    run.summary.folders_left.push_back({std::string(folder), failed});
   }
   return false;
 }

@@ -37,6 +37,9 @@ struct RunSettings {
   // --apply-review: the edited review report to write back (a path as the
   // program names files, code page 852).
   std::string review_file;
+  // Addresses are split in detail (building, staircase, floor, door too),
+  // and the review report has the columns of those parts.
+  bool detailed = false;
   // Receives every progress line as it is written (code page 852);
   // unattended runs send them to standard output.
   std::function<void(std::string_view)> echo;
@@ -58,8 +61,9 @@ struct Run {
   // False when the operator chose to go on without the start directory's
   // definition sources: application directories are then not refreshed.
   bool refresh_definitions = true;
-  // The log file while NLOGFNBR > 0.
+  // The log file while NLOGFNBR > 0, and its path once it was created.
   std::unique_ptr<platform::File> log_file;
+  std::string log_path;
   // The originals of every file the run replaces or changes, per folder.
   backup::BackupSet backups;
 

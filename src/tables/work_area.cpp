@@ -4,8 +4,10 @@
 #include <chrono>
 #include <cstring>
 
+#include "base/cp852_text.h"
 #include "base/text_rules.h"
 #include "platform/clock.h"
+#include "platform/fs.h"
 #include "tables/area_index.h"
 #include "tables/dbf/dbf_field.h"
 #include "tables/name_rules.h"
@@ -48,22 +50,27 @@ WorkArea::WorkArea(Workspace& ws, int number, TableFile args)
 WorkArea::~WorkArea() = default;
 
 WorkArea::ReadResult WorkArea::read_layout(platform::File& file, dbf::Header& header,
-                                           std::vector<FieldInfo>& fields, bool for_change) {
+                                           std::vector<FieldInfo>& fields, bool for_change,
+                                           std::string* fault) {
+  const auto corrupt = [fault](const char* check, ReadResult result = ReadResult::corrupt) {
+    if (fault != nullptr) *fault = check;
+    return result;
+  };
   std::uint8_t head[dbf::kHeaderSize];
-  if (file.read_at(0, head, sizeof head) != sizeof head) return ReadResult::corrupt;
-  if (!dbf::parse_header(head, header)) return ReadResult::corrupt;
+  if (file.read_at(0, head, sizeof head) != sizeof head) return corrupt("a fejléc csonka"_cp852);
+  if (!dbf::parse_header(head, header)) return corrupt("ismeretlen a verziója"_cp852);
   // Records must start after the header proper, or writing one would
   // overwrite it.
-  if (header.header_length < dbf::kHeaderSize) return ReadResult::corrupt;
+  if (header.header_length < dbf::kHeaderSize) return corrupt("hibás a fejléc hossza"_cp852);
   // A header longer than the file is a header cut short.
   const std::uint64_t length = file.length();
-  if (header.header_length > length) return ReadResult::corrupt;
+  if (header.header_length > length) return corrupt("a fejléc hosszabb a fájlnál"_cp852);
   const std::size_t slots = dbf::descriptor_slots(header.header_length);
   std::vector<std::uint8_t> desc(slots * dbf::kDescriptorSize);
   if (!desc.empty() && file.read_at(dbf::kHeaderSize, desc.data(), desc.size()) != desc.size())
-    return ReadResult::corrupt;
+    return corrupt("a mezőleírások csonkák"_cp852);
   if (dbf::parse_descriptors(desc.data(), desc.size(), fields) != dbf::DescriptorResult::ok)
-    return ReadResult::unknown_type;
+    return corrupt("ismeretlen mezőtípus"_cp852, ReadResult::unknown_type);
   if (!for_change) return ReadResult::ok;
 
   dbf::FileEdges edges;
@@ -73,7 +80,7 @@ WorkArea::ReadResult WorkArea::read_layout(platform::File& file, dbf::Header& he
     if (fields.size() < slots) {
       edges.terminator = dbf::kTerminator;  // the slot the descriptors stopped at
     } else if (file.read_at(after_fields, &edges.terminator, 1) != 1) {
-      return ReadResult::corrupt;
+      return corrupt("a fejléc csonka"_cp852);
     }
   }
   const std::uint32_t rec_length = dbf::record_length(fields);
@@ -81,8 +88,10 @@ WorkArea::ReadResult WorkArea::read_layout(platform::File& file, dbf::Header& he
       header.header_length + static_cast<std::uint64_t>(dbf::count_from_length(length, header.header_length,
                                                                               rec_length)) * rec_length;
   if (end_of_records < length && file.read_at(end_of_records, &edges.after_records, 1) != 1)
-    return ReadResult::corrupt;
-  return dbf::whole_for_change(header, fields, edges) ? ReadResult::ok : ReadResult::corrupt;
+    return corrupt("a rekordok nem olvashatók"_cp852);
+  const char* why = nullptr;
+  if (dbf::whole_for_change(header, fields, edges, &why)) return ReadResult::ok;
+  return corrupt(why);
 }
 
 ErrorPrompt& WorkArea::errors() { return ws_.errors(); }
@@ -95,6 +104,7 @@ void WorkArea::fatal(int number, const char* description, const std::string& sub
   e.description = description;
   e.subject = subject;
   e.os_error = os_error;
+  e.folder = platform::folder_of(path_);
   errors().ask(e);
   throw ProgramExit{1};
 }

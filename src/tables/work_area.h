@@ -52,9 +52,12 @@ class WorkArea final : public RecordContext {
   // exclusive, writable open) the file must also agree with its header in
   // every respect, since a rewrite would carry over only what the reader
   // sees (see dbf::whole_for_change).
+  // `fault` (if given) receives the check that failed, in words (code page
+  // 852), for the summary.
   enum class ReadResult { ok, corrupt, unknown_type };
   static ReadResult read_layout(platform::File& file, dbf::Header& header,
-                                std::vector<FieldInfo>& fields, bool for_change = false);
+                                std::vector<FieldInfo>& fields, bool for_change = false,
+                                std::string* fault = nullptr);
 
   int number() const { return number_; }
   const std::string& alias() const { return alias_; }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/cp852_text.h"
+#include "base/error_words.h"
 #include "base/text_rules.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
@@ -148,10 +150,15 @@ bool Workspace::USED() const { return current() != nullptr; }
 
 bool Workspace::open_table(std::string_view file, bool shared, bool read_only, TableFile& args) {
   neterr_ = false;
+  failure_.clear();
   args.path = resolve(file, ".dbf");
   args.display = with_extension(file, ".dbf");
   args.shared = shared;
   args.read_only = read_only;
+  const auto on_table = [&args](RuntimeError e) {
+    e.folder = platform::folder_of(args.path);
+    return e;
+  };
   for (;;) {
     platform::OpenResult r =
         platform::open_file(args.path, shared ? platform::Share::shared : platform::Share::exclusive,
@@ -162,25 +169,35 @@ bool Workspace::open_table(std::string_view file, bool shared, bool read_only, T
     }
     if (r.sharing_violation) {
       neterr_ = true;
+      // A refused access may be a file that can only be read.
+      const bool readable =
+          r.error == platform::kErrAccessDenied && !read_only &&
+          platform::open_file(args.path, platform::Share::shared, platform::Access::read_only).file != nullptr;
+      failure_ = refused_in_words(r.error, readable);
       return false;
     }
-    if (errors_.ask(error("DBFNTX", 1001, "Open error", args.display, r.error, true, true)) !=
+    failure_ = error_in_words(r.error);
+    if (errors_.ask(on_table(error("DBFNTX", 1001, "Open error", args.display, r.error, true, true))) !=
         Choice::retry)
       return false;
   }
   for (;;) {
     // A table opened to be changed must be whole: changing a torn or
     // miscounted file would carry its damage into the new state for good.
-    switch (WorkArea::read_layout(*args.file, args.header, args.fields, !shared && !read_only)) {
+    std::string fault;
+    const auto result = WorkArea::read_layout(*args.file, args.header, args.fields, !shared && !read_only, &fault);
+    if (result != WorkArea::ReadResult::ok) failure_ = "sérült: "_cp852 + fault;
+    switch (result) {
       case WorkArea::ReadResult::ok:
+        failure_.clear();
         return true;
       case WorkArea::ReadResult::corrupt:
-        if (errors_.ask(error("DBFNTX", 1012, "Corruption detected", args.display, 0, true, true)) ==
+        if (errors_.ask(on_table(error("DBFNTX", 1012, "Corruption detected", args.display, 0, true, true))) ==
             Choice::retry)
           continue;
         return false;
       case WorkArea::ReadResult::unknown_type:
-        errors_.ask(error("DBFNTX", 1012, "Corruption detected", args.display, 0, false, true));
+        errors_.ask(on_table(error("DBFNTX", 1012, "Corruption detected", args.display, 0, false, true)));
         return false;
     }
   }
@@ -324,9 +341,14 @@ bool Workspace::DBCREATE(std::string_view file, const std::vector<FieldDesc>& st
       err = platform::write_file_atomic(
           path, dbf::new_table(fields, platform::now().date, replacing ? &replacing->header : nullptr));
     }
-    if (err == 0) return true;
-    if (errors_.ask(error("DBFNTX", 1004, "Create error", display, err, true, true)) != Choice::retry)
-      return false;
+    if (err == 0) {
+      failure_.clear();
+      return true;
+    }
+    failure_ = error_in_words(err);
+    RuntimeError e = error("DBFNTX", 1004, "Create error", display, err, true, true);
+    e.folder = platform::folder_of(path);
+    if (errors_.ask(e) != Choice::retry) return false;
   }
 }
 

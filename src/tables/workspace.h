@@ -91,6 +91,10 @@ class Workspace {
   bool USED() const;
   // True when the last open failed because another program holds the file.
   bool NETERR() const { return neterr_; }
+  // Why the last open or create of a table failed, in words (code page 852,
+  // base/error_words.h): "egy másik program használja (32)", "csak olvasható
+  // (5)", "sérült: a fejléc csonka", ...; empty once one succeeded.
+  const std::string& failure() const { return failure_; }
   // Structure list of the current table (empty when free).
   std::vector<FieldDesc> DBSTRUCT() const;
   // 1-based position of a field (leading white space skipped, any case); 0 when none.
@@ -254,6 +258,7 @@ class Workspace {
   std::map<int, std::unique_ptr<WorkArea>> areas_;  // the open areas by number
   int current_ = 1;
   bool neterr_ = false;
+  std::string failure_;
   bool deleted_filter_ = true;
   // Share mode used when DBUSEAREA gets no shared flag.
   static constexpr bool default_shared_ = true;

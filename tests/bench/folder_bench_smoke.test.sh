@@ -53,6 +53,20 @@ done
 grep -qa 'S_KTNEV' "$result/I_TVEVO.DBF" || fail "I_TVEVO.DBF was not extended"
 grep -qa 'R_KTNEV' "$result/I_PARTN.DBF" || fail "I_PARTN.DBF was not extended"
 
+# ---- with --detailed: named in the figures, another customer table, the index files sound ----
+"$build/folder_bench" --headless --detailed --rounds 1 --work "$work/detailed" "$folder" >"$work/out3" 2>&1
+rc=$?
+[ "$rc" = 0 ] || fail "--detailed: exit code $rc: $(cat "$work/out3")"
+grep -q "^headless, detailed split: .*, 300 customers + 60 partners$" "$work/out3" ||
+  fail "--detailed: no report line: $(cat "$work/out3")"
+for f in I_TVEVO1 I_TVEVO2 I_TVEVO3 I_PARTN1 I_PARTN2; do
+  table=${f%?}
+  (cd "$work/detailed/c:/DATA/CEG1" && DOSDRIVES="$work/detailed" "$build/ntxcheck" "C:\\DATA\\CEG1\\$f.NTX" \
+    "C:\\DATA\\CEG1\\$table.DBF" >/dev/null) || fail "--detailed: $f.NTX does not match $table.DBF"
+done
+cmp -s "$work/run/c:/DATA/CEG1/I_TVEVO.DBF" "$work/detailed/c:/DATA/CEG1/I_TVEVO.DBF" &&
+  fail "--detailed wrote the same customer table as the default split"
+
 # ---- a folder without invoices is not prepared: failure, no figures ----
 mkdir -p "$work/noinvoice/CEG9"
 cp "$folder"/I_TVEVO* "$folder"/I_PARTN* "$work/noinvoice/CEG9/"

@@ -68,6 +68,25 @@ TEST_F(ErrorPromptTest, ChoicesByKeys) {
   EXPECT_EQ(err, "");
 }
 
+TEST_F(ErrorPromptTest, ATablesErrorNamesItsFolderBelowTheText) {
+  RuntimeError e = open_error(true, true);
+  e.folder = "D:\\ADAT\\CEG2";
+  bool shown = false;
+  int text_row = -1, folder_row = -1;
+  s.set_observer([&](const Screen&) {
+    if (shown) return;
+    text_row = row_of("Error DBFNTX/1001  Open error: I_SZAMF.DBF");
+    folder_row = row_of("Mappa: D:\\ADAT\\CEG2");
+    shown = text_row >= 0 && folder_row >= 0;
+  });
+  dev.push_key('d');
+  EXPECT_EQ(prompt.ask(e), Choice::default_);
+  s.set_observer(nullptr);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(folder_row, text_row + 2);  // after "(DOS Error 2)"
+  EXPECT_EQ(row_of("Mappa:"), -1);      // gone with the window
+}
+
 TEST_F(ErrorPromptTest, ScreenAndCursorComeBackAfterAChoice) {
   s.SETPOS(5, 7);
   const std::string before = s.SAVESCREEN(0, 0, 24, 79);

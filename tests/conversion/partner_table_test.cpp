@@ -502,7 +502,7 @@ TEST_F(PartnerTableTest, ATableThatCannotBeOpenedIsReportedAndLeft) {
   errors_.answers = {Choice::default_, Choice::default_};
   EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
   EXPECT_EQ(drives_.read_file(at("I_TVEVO.DBF")), "not a table");
-  EXPECT_EQ(log_lines().back(), logged("I_TVEVO.DBF nem nyitható meg, kimarad!!"));
+  EXPECT_EQ(log_lines().back(), logged("I_TVEVO.DBF nem nyitható meg (sérült: a fejléc csonka), kimarad!!"));
   EXPECT_EQ(db_.area_of("tvevo"), 0);
 }
 
@@ -515,7 +515,7 @@ TEST_F(PartnerTableTest, ATableHeldByAnotherProgramIsReportedAndLeft) {
   EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
   held.file->close();
   EXPECT_EQ(drives_.read_file(at("I_TVEVO.DBF")), before);
-  EXPECT_EQ(log_lines().back(), logged("I_TVEVO.DBF nem nyitható meg, kimarad!!"));
+  EXPECT_EQ(log_lines().back(), logged("I_TVEVO.DBF nem nyitható meg (egy másik program használja (32)), kimarad!!"));
   EXPECT_TRUE(errors_.asked.empty());
 }
 

@@ -21,6 +21,7 @@
 #include "run/run.h"
 #include "platform/fs.h"
 #include "platform/headless/headless_device.h"
+#include "support/read_only_place.h"
 #include "support/scripted_error_prompt.h"
 #include "support/temp_drives.h"
 #include "tables/ntx/ntx_check.h"
@@ -333,6 +334,26 @@ TEST_F(ExedirRefreshTest, EveryDefinitionTableIsRefreshedFromItsOwnSourceAndTheR
   EXPECT_EQ(db_.default_dir(), "\\UTIL");
   EXPECT_EQ(db_.area_of("DEF"), 0);
   EXPECT_EQ(db_.area_of("AppAlias"), 0);
+}
+
+// The start directory's tables are only read: a read-only start directory
+// (or share) serves them as well as any.
+TEST_F(ExedirRefreshTest, AReadOnlyStartDirectoryServesItsTables) {
+  mark_application_dir();
+  make_all_tables();
+  test::ReadOnlyPlace read_only(drives_.host("C:\\UTIL"));
+  if (!read_only.made()) GTEST_SKIP() << read_only.why_not();
+
+  EXPECT_EQ(refresh(), "C:\\TQEXE");
+
+  for (const char* name : {"ANDEF", "TRDEF", "TPDEF", "OPDEF"}) {
+    EXPECT_EQ(rows_of(std::string("C:\\TQEXE\\I_") + name),
+              (std::vector<Row>{{"ZZ", 1, std::string("uj ") + name}}))
+        << name;
+  }
+  EXPECT_TRUE(asked().empty()) << testing::PrintToString(asked());
+  EXPECT_EQ(log_lines(), (std::vector<std::string>{"FEXEDIRMODOSITO / C:\\TQEXE T=C:\\UTIL",
+                                                   "FEXEDIRMODOSITO befejezve!"}));
 }
 
 TEST_F(ExedirRefreshTest, SourceWithoutVisibleRecordsChangesNothing) {

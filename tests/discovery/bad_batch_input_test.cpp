@@ -178,6 +178,11 @@ TEST_F(BadBatchInput, ADataFolderPathOf300CharactersIsAFolderWithoutInvoices) {
   EXPECT_TRUE(logs("'" + deep + "\\I_SZAMF*.*'-ban nincs! (Nem lehet számlázás)")) << log_;
   EXPECT_FALSE(logs("A 'D:\\DATA' könyvtárat kezelem")) << log_;
   EXPECT_TRUE(h.errors.asked.empty());
+  // The summary says why in words.
+  ASSERT_EQ(h.run.summary.folders_left.size(), 2u);
+  EXPECT_EQ(h.run.summary.folders_left[0].what, deep);
+  EXPECT_EQ(h.run.summary.folders_left[0].reason, cp852("nincs I_SZAMF: túl hosszú az útvonal (206)"));
+  EXPECT_EQ(h.run.summary.folders_left[1].what, "D:\\DATA");
 #ifndef _WIN32
   std::ifstream in(host / "I_TVEVO.DBF", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
@@ -234,6 +239,30 @@ TEST_F(BadBatchInput, AFolderWhoseTablesNamesPassTheLimit) {
   EXPECT_EQ(e.os_error, 206);
   EXPECT_TRUE(logs("I_SZAMF.DBF     yyyy.mm.dd ")) << log_;
   EXPECT_TRUE(logs("Nem tudtam megnyitni (olvasásra) az I_SZAMF.DBF fájlt !!?? " + deep)) << log_;
+  ASSERT_EQ(h.run.summary.folders_left.size(), 1u);
+  EXPECT_EQ(h.run.summary.folders_left[0].reason,
+            cp852("az I_SZAMF.DBF nem nyitható meg (túl hosszú az útvonal (206))"));
+  expect_back_home();
+}
+
+// A folder whose tables are within the limit but whose backup's names are
+// not: the folder is left alone with the reason in words, and nothing is
+// made in it, not even the backup folder.
+TEST_F(BadBatchInput, AFolderTooDeepForItsBackupIsLeftWithoutAnEmptyBackupFolder) {
+  SKIP_WHERE_DRIVE_FOLDERS_ARE_DEEP();
+  const std::string deep = "D:" + nested(242);
+  ASSERT_LE((deep + "\\RIREZODO.BAK").size(), 259u);  // the backup folder itself would fit
+  folder(deep);
+  const std::string table = h.drives.read_file(deep + "\\I_TVEVO.DBF");
+  EXPECT_TRUE(process("SET CLP_PATH=" + deep + "\r\n"));
+  EXPECT_TRUE(logs("'" + deep + "\\RIREZODO.BAK' mentése nem sikerült: túl hosszú az útvonal (206), "
+                   "a mappa kimarad!!"))
+      << log_;
+  EXPECT_FALSE(h.drives.exists(deep + "\\RIREZODO.BAK"));
+  EXPECT_EQ(h.drives.read_file(deep + "\\I_TVEVO.DBF"), table);
+  ASSERT_EQ(h.run.summary.folders_left.size(), 1u);
+  EXPECT_EQ(h.run.summary.folders_left[0].reason,
+            cp852("'" + deep + "\\RIREZODO.BAK' mentése nem sikerült: túl hosszú az útvonal (206)"));
   expect_back_home();
 }
 

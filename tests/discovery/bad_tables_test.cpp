@@ -199,8 +199,9 @@ TEST_P(DamagedCustomerTable, IsReportedAndLeftAsItWas) {
     EXPECT_TRUE(e.can_retry);
     EXPECT_TRUE(e.can_default);
   }
-  EXPECT_TRUE(logs("I_TVEVO.DBF nem nyitható meg, kimarad!!")) << log_;
-  EXPECT_TRUE(logs("Nem tudtam megnyitni (írásra) az I_TVEVO.DBF fájlt !!?? D:\\DATA")) << log_;
+  // Both lines say it is corrupt (which check failed depends on the damage).
+  EXPECT_TRUE(logs("I_TVEVO.DBF nem nyitható meg (sérült: ")) << log_;
+  EXPECT_TRUE(logs("Nem tudtam megnyitni (írásra) az I_TVEVO.DBF fájlt (sérült: ")) << log_;
   EXPECT_FALSE(logs("darab vevő")) << log_;  // no marking without the customers
   EXPECT_EQ(h.device.keys_left(), 1u);
   EXPECT_EQ(get(kCustomers), bytes);

@@ -266,7 +266,8 @@ TEST_F(BatchProcessing, ACustomerTableHeldElsewhereSkipsTheMarking) {
   ASSERT_TRUE(holder.file != nullptr);
   EXPECT_TRUE(process("SET CLP_PATH=D:\\DATA\r\n"));
   holder.file.reset();
-  EXPECT_NE(log_.find(run::HU852(cp852("Nem tudtam megnyitni (írásra) az I_TVEVO.DBF fájlt !!?? D:\\DATA"))),
+  EXPECT_NE(log_.find(run::HU852(cp852("Nem tudtam megnyitni (írásra) az I_TVEVO.DBF fájlt "
+                                       "(egy másik program használja (32)) !!?? D:\\DATA"))),
             std::string::npos)
       << log_;
   EXPECT_EQ(log_.find("darab"), std::string::npos) << log_;

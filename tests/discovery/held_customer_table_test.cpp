@@ -64,8 +64,12 @@ TEST(HeldCustomerTable, AnotherProcessHoldingItLeavesItAndItsIndexFilesAlone) {
   EXPECT_EQ(holder.wait(), 0) << "the helper did not hold the table";
 
   const std::string log = h.drives.read_file(kLog);
-  EXPECT_NE(log.find(logged("I_TVEVO.DBF nem nyitható meg, kimarad!!")), std::string::npos) << log;
-  EXPECT_NE(log.find(logged("Nem tudtam megnyitni (írásra) az I_TVEVO.DBF fájlt !!?? D:\\DATA")), std::string::npos)
+  EXPECT_NE(log.find(logged("I_TVEVO.DBF nem nyitható meg (egy másik program használja (32)), kimarad!!")),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find(logged("Nem tudtam megnyitni (írásra) az I_TVEVO.DBF fájlt (egy másik program használja (32)) "
+                            "!!?? D:\\DATA")),
+            std::string::npos)
       << log;
   EXPECT_EQ(log.find(logged("darab vevő")), std::string::npos) << log;
   EXPECT_EQ(h.device.keys_left(), 1u);  // the marking was not asked

@@ -450,5 +450,62 @@ TEST_F(ApplyReview, AFileThatIsNoReportIsRefusedWhole) {
   EXPECT_EQ(files(), prepared);
 }
 
+// A report of the detailed split (--detailed): its four more columns are
+// read back and written with the other parts, and the next detailed run
+// keeps the parts so set and lists those records no more.
+TEST_F(ApplyReview, TheFourMoreColumnsOfADetailedReportAreApplied) {
+  const auto detailed_run = [this] {
+    Session s;
+    s.run.settings.detailed = true;
+    drives.reset_location('C', "\\RIREZODO");
+    return run_program(s.run);
+  };
+  const auto parts = [](const char* table_file, std::uint32_t record) {
+    Session s;
+    EXPECT_TRUE(s.db.DBUSEAREA(true, table_file, "T", true, true));
+    s.db.DBGOTO(record);
+    std::vector<std::string> out;
+    for (const char* field : {"S_KTNEV", "S_KTJEL", "S_HAZSZ", "S_EPLET", "S_LPHAZ", "S_SZINT", "S_AJTOS"}) {
+      out.emplace_back(ALLTRIM(s.db.FIELDGET(field).text));
+    }
+    s.db.DBCLOSEALL();
+    return out;
+  };
+  ASSERT_EQ(detailed_run(), 0);
+  report = drives.read_file(kReport);
+  const std::string header =
+      "Mappa;Tábla;Rekord;Kód;Eredeti cím;Közterület neve;Jellege;Házszám;Épület;Lépcsőház;Emelet;Ajtó;Ok;Ellenőrző";
+  ASSERT_TRUE(report.starts_with("\xEF\xBB\xBF" + header + "\r\n")) << report;
+  for (const char* row : {"D:\\DATA;I_TVEVO;=\"1\";=\"12\";Budapest;Budapest;;;;;;;nincs közterület-jelleg;",
+                          "D:\\DATA;I_TVEVO;=\"3\";=\"15\";=\"Kossuth 5\";=\"Kossuth 5\";;;;;;;nincs közterület-jelleg;"}) {
+    EXPECT_NE(report.find(row), std::string::npos) << row << "\n" << report;
+  }
+  const std::string c1 = check("D:\\DATA", "I_TVEVO", 1), c3 = check("D:\\DATA", "I_TVEVO", 3);
+  // As Excel saves it: plain texts, and a column of the person's own.
+  const std::string edited =
+      "\xEF\xBB\xBF" + header + ";Megjegyzés\r\n" +
+      "D:\\DATA;I_TVEVO;1;12;Budapest;Andrássy;út;5;B;II;3;12;nincs közterület-jelleg;" + c1 + ";kész\r\n" +
+      "D:\\DATA;I_TVEVO;3;15;Kossuth 5;Kossuth Lajos;utca;5;;;földszint;;nincs közterület-jelleg;" + c3 + ";\r\n";
+  ASSERT_EQ(apply(edited), 0) << log();
+  EXPECT_NE(log().find(logged("A lista sorai: 2, beírva: 2, változatlan: 0, elutasítva: 0")), std::string::npos)
+      << log();
+  const std::vector<std::string> first = {cp852("Andrássy"), cp852("út"), "5", "B", "II", "3", "12"};
+  const std::vector<std::string> third = {"Kossuth Lajos", "utca", "5", "", "", cp852("földszint"), ""};
+  EXPECT_EQ(parts("D:\\DATA\\I_TVEVO.DBF", 1), first);
+  EXPECT_EQ(parts("D:\\DATA\\I_TVEVO.DBF", 3), third);
+
+  // Parts set by the apply stay, and with a name and a type they need no
+  // look.
+  ASSERT_EQ(detailed_run(), 0);
+  EXPECT_EQ(parts("D:\\DATA\\I_TVEVO.DBF", 1), first);
+  EXPECT_EQ(parts("D:\\DATA\\I_TVEVO.DBF", 3), third);
+  const std::string next = drives.read_file(kReport);
+  EXPECT_EQ(next.find("D:\\DATA;I_TVEVO;=\"1\";"), std::string::npos) << next;
+  EXPECT_EQ(next.find("D:\\DATA;I_TVEVO;=\"3\";"), std::string::npos) << next;
+  EXPECT_NE(next.find("D:\\LEER;I_TVEVO;=\"1\";=\"12\";Budapest;Budapest;;;;;;;nincs közterület-jelleg;"),
+            std::string::npos)
+      << next;
+}
+
 }  // namespace
 }  // namespace rz::driver

@@ -27,12 +27,13 @@ TEST(CommandLine, EachFlagInBothSpellings) {
     bool Options::*member;
   };
   const Case cases[] = {
-      {{"--help", "/help", "/HELP", "--Help", "-h", "/?"}, &Options::help},
+      {{"--help", "/help", "/HELP", "--Help", "-h", "-H", "/H", "/h", "/?"}, &Options::help},
       {{"--version", "/version", "/VERSION", "--VERSION"}, &Options::version},
       {{"--dry-run", "/dry-run", "/PROBA", "/proba", "--proba", "--DRY-RUN"}, &Options::dry_run},
       {{"--unattended", "/unattended", "/AUTO", "/auto", "--auto"}, &Options::unattended},
       {{"--no-backup", "/NO-BACKUP", "/no-backup"}, &Options::no_backup},
       {{"--undo", "/UNDO", "/Undo"}, &Options::undo},
+      {{"--detailed", "/RESZLETES", "/reszletes", "--reszletes", "/DETAILED"}, &Options::detailed},
   };
   for (const auto& c : cases) {
     for (const auto& s : c.spellings) {
@@ -120,10 +121,43 @@ TEST(CommandLine, ErrorsNameTheArgument) {
   }
 }
 
+// A wrong value is named once, as typed; an option given twice is taken
+// when both say the same and refused, naming both, when they differ.
+TEST(CommandLine, WrongAndRepeatedValues) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;  // the whole message after its words; "" when accepted
+  };
+  const Case cases[] = {
+      {{"--mark=X"}, ": --mark=X"},
+      {{"/MARK:X"}, ": /MARK:X"},
+      {{"--mark", "X"}, ": --mark X"},
+      {{"--mark", "I", "--mark", "N"}, ": --mark I, --mark N"},
+      {{"--mark=I", "/MARK:n"}, ": --mark=I, /MARK:n"},
+      {{"--empty-invoices", "I", "--empty-invoices=N"}, ": --empty-invoices I, --empty-invoices=N"},
+      {{"--control-dir", "TQEXE", "--control-dir", "ORTEX"}, ": --control-dir TQEXE, --control-dir ORTEX"},
+      {{"--log-dir=C:\\A", "--log-dir=C:\\B"}, ": --log-dir=C:\\A, --log-dir=C:\\B"},
+      {{"--mark", "I", "/MARK:i"}, ""},
+      {{"--control-dir", "TQEXE", "--control-dir=TQEXE"}, ""},
+      {{"/AUTO", "--unattended", "/auto"}, ""},
+  };
+  for (const auto& c : cases) {
+    const auto r = parse_command_line(c.args);
+    if (c.error.empty()) {
+      EXPECT_TRUE(r.ok()) << c.args[0] << ": " << r.error;
+      continue;
+    }
+    ASSERT_FALSE(r.ok()) << c.args[0];
+    EXPECT_TRUE(r.error.ends_with(c.error)) << r.error;
+  }
+  // Given twice alike, the value is the one given.
+  EXPECT_EQ(parse_command_line({"--mark", "N", "--mark=n"}).options.mark, false);
+}
+
 TEST(CommandLine, UsageTextListsEveryOptionInHungarianAndEnglish) {
   const std::string t = usage_text();
   for (const char* needle :
-       {"--help, -h, /?", "--version", "--dry-run, /PROBA", "--unattended, /AUTO",
+       {"--help, -h, /H, /?", "--version", "--dry-run, /PROBA", "--unattended, /AUTO",
         "--control-dir NÉV", "--empty-invoices I|N", "--mark I|N", "--log-dir KÖNYVTÁR",
         "--no-backup", "--undo", "--apply-review FÁJL, /JAVITAS", "RIREZODO_JAVITAS.LOG", "próbafuttatás", "preview: reads everything, changes nothing",
         "Kilépési kód"}) {

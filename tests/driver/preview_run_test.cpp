@@ -220,7 +220,16 @@ TEST(PreviewRun, ChangesNothingOnTheDrivesAndForeseesTheRealRun) {
       const std::size_t at = line.find("RIREZODO_PROBA_CIMEK.CSV");
       if (at != std::string::npos) line.replace(at, 24, "RIREZODO_CIMEK.CSV");
     }
-    EXPECT_EQ(lines, log_lines(test::mask_times(drives.read_file(std::string(kStart) + std::string(run::kLogName)))));
+    // A preview makes no backups, so its record names none: the real run's
+    // list of backup folders is the one difference.
+    auto real = log_lines(test::mask_times(drives.read_file(std::string(kStart) + std::string(run::kLogName))));
+    const auto backups = std::find(real.begin(), real.end(), run::HU852(cp852("Mentések:")));
+    ASSERT_NE(backups, real.end());
+    auto end = backups + 1;
+    while (end != real.end() && end->starts_with("  ")) ++end;
+    EXPECT_GE(end - backups, 3);  // D:\TQEXE, D:\DATA and, when prepared, D:\LEER
+    real.erase(backups, end);
+    EXPECT_EQ(lines, real);
   }
 }
 

@@ -17,6 +17,7 @@
 #include "support/cp852_text.h"
 #include "support/hold_file_child.h"
 #include "support/run_harness.h"
+#include "support/table_builder.h"
 
 namespace rz::driver {
 namespace {
@@ -53,8 +54,10 @@ std::string header() {
 // The closing lines and the summary after them.
 std::string closing(const RunSummary& summary) {
   std::string out = lines({"", "Az előkészítés befejezve! <ENTER>", "*** yyyy.mm.dd/hh:mm:ss ***"});
-  for (const std::string& line : summary.lines()) out += "\r\n" + HU852(line);
-  return out;
+  const std::vector<std::string> shown = summary.lines();
+  for (std::size_t i = 0; i + 1 < shown.size(); ++i) out += "\r\n" + HU852(shown[i]);
+  for (const std::string& line : summary.record_lines()) out += "\r\n" + HU852(line);
+  return out + "\r\n" + HU852(shown.back());
 }
 
 RunSummary counted(int drives, int batch_files) {
@@ -62,6 +65,7 @@ RunSummary counted(int drives, int batch_files) {
   s.drives = drives;
   s.batch_files = batch_files;
   s.report_path = "C:\\RIREZODO\\RIREZODO_CIMEK.CSV";
+  s.answers = {cp852("A vezérlő könyvtár neve: TQEXE")};  // the default taken with Enter
   return s;
 }
 
@@ -98,15 +102,19 @@ TEST_F(Rirezodo, NoDriveQualifies) {
                         "Újraépített indexfájlok: 0, megjelölt vevők: 0",
                         "Frissített definíciós táblák: 0",
                         "Ellenőrizendő címek: 0 sor, C:\\RIREZODO\\RIREZODO_CIMEK.CSV",
+                        "Válaszok:", "  A vezérlő könyvtár neve: TQEXE",
                         "Eredmény: a futás végigért, de valami elmaradt (kilépési kód 2)"});
   EXPECT_EQ(log(), expected);
   EXPECT_EQ(h.drives.read_file(kTempCopy), h.drives.read_file(kLog));
   // The review report has its header row, nothing else.
   EXPECT_EQ(h.drives.read_file("C:\\RIREZODO\\RIREZODO_CIMEK.CSV"),
             "\xEF\xBB\xBFMappa;Tábla;Rekord;Kód;Eredeti cím;Közterület neve;Jellege;Házszám;Ok;Ellenőrző\r\n");
-  // The summary's last line, the outcome, is on the end screen.
+  // The summary's last line, the outcome, is on the end screen, right after
+  // the report's line: the record of answers is in the log only.
   EXPECT_EQ(h.screen.row_text(22).substr(0, 63),
             cp852("Eredmény: a futás végigért, de valami elmaradt (kilépési kód 2)"));
+  EXPECT_EQ(h.screen.row_text(21).substr(0, 58),
+            cp852("Ellenőrizendő címek: 0 sor, C:\\RIREZODO\\RIREZODO_CIMEK.CSV"));
   EXPECT_TRUE(h.errors.asked.empty());
   ASSERT_EQ(h.device.tones().size(), 1u);
   EXPECT_EQ(h.device.tones()[0].freq, 650);
@@ -354,9 +362,34 @@ TEST_F(MissingDefinitionSources, IGoesOnWithoutTheRefreshAndSaysSo) {
   EXPECT_EQ(h.drives.read_file("C:\\TQEXE\\I_ANDEF.DBF"), "the application's own table");
   EXPECT_TRUE(h.errors.asked.empty());
   EXPECT_TRUE(h.run.summary.definition_sources_missing);
-  EXPECT_NE(log().find(HU852(cp852("Frissített definíciós táblák: 0 (a frissítés forrásai hiányoznak)"))),
+  // The summary names what is missing, and the answer given in the window.
+  EXPECT_NE(log().find(HU852(cp852("Frissített definíciós táblák: 0 (a frissítés forrásai hiányoznak: "
+                                   "ANDEF.DBF, TRDEF.DBF, TPDEF.DBF, OPDEF.DBF, I_VEFOM*.*, I_KONTO*.*, "
+                                   "I_TRFOM*.*)"))),
             std::string::npos)
       << log();
+  EXPECT_NE(log().find(HU852(cp852("  Folytassam a definíciós táblák frissítése nélkül? I"))), std::string::npos)
+      << log();
+}
+
+// Every table source there, a form-file family missing: no question, and the
+// refresh copies the families there are.
+TEST_F(MissingDefinitionSources, AMissingFormFamilyAloneAsksNothing) {
+  h.drives.make_dir("C:\\temp");
+  const std::string empty_table = test::RawTable({{"KOD", 'C', 4, 0}}).bytes();
+  for (const char* name : {"ANDEF.DBF", "TRDEF.DBF", "TPDEF.DBF", "OPDEF.DBF"}) {
+    h.drives.write_file(std::string("C:\\RIREZODO\\") + name, empty_table);
+  }
+  h.drives.write_file("C:\\RIREZODO\\I_VEFOM.FRM", "new form");
+  h.drives.write_file("C:\\RIREZODO\\I_TRFOM1.FRM", "new trfom");
+  // Enter at the prompt, then only the final key: a window would take it.
+  EXPECT_EQ(run({kEnter}), 2);  // the application's own I_ANDEF is no table
+  EXPECT_EQ(h.device.keys_left(), 0u);
+  EXPECT_TRUE(h.run.refresh_definitions);
+  EXPECT_FALSE(h.run.summary.definition_sources_missing);
+  EXPECT_EQ(h.drives.read_file("C:\\TQEXE\\I_VEFOM.FRM"), "new form");
+  EXPECT_EQ(h.drives.read_file("C:\\TQEXE\\I_TRFOM1.FRM"), "new trfom");
+  EXPECT_NE(log().find("FEXEDIRMODOSITO befejezve!"), std::string::npos) << log();
 }
 
 // Another run holds the control directory: this one ends before its log.

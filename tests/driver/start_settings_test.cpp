@@ -25,6 +25,7 @@ TEST(StartSettings, DefaultsWithoutOptions) {
   EXPECT_EQ(s.empty_invoices, 'N');
   EXPECT_EQ(s.mark, 'I');
   EXPECT_EQ(s.log_dir, "");
+  EXPECT_FALSE(s.detailed);
   EXPECT_EQ(work_of(parse_command_line({}).options), Work::prepare);
 }
 
@@ -39,6 +40,8 @@ TEST(StartSettings, EachOptionInBothSpellings) {
   EXPECT_EQ(settings({"--mark", "N"}).mark, 'N');
   EXPECT_EQ(settings({"/MARK", "I"}).mark, 'I');
   EXPECT_EQ(settings({"--log-dir", "D:\\NAPLOK"}).log_dir, "D:\\NAPLOK");
+  EXPECT_TRUE(settings({"--detailed"}).detailed);
+  EXPECT_TRUE(settings({"/RESZLETES", "/AUTO"}).detailed);
 }
 
 TEST(StartSettings, TheWorkToDo) {

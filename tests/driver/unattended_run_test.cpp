@@ -202,7 +202,10 @@ TEST(UnattendedRun, ACorruptTableIsLoggedAnsweredDefaultAndLeftAsItWas) {
   const int code = run_program(u.run);
   ASSERT_FALSE(u.reported.empty());
   EXPECT_NE(u.reported[0].find("Corruption detected"), std::string::npos) << u.reported[0];
-  EXPECT_EQ(u.errors.defaults_taken(), static_cast<int>(u.reported.size()));
+  // Each error is reported with a line of the answer taken after it.
+  ASSERT_GE(u.reported.size(), 2u);
+  EXPECT_EQ(u.reported[1], cp852("  Válasz: Default (mappa: D:\\DATA)"));
+  EXPECT_EQ(u.errors.defaults_taken(), static_cast<int>(u.reported.size()) / 2);
   EXPECT_EQ(code, 2);  // an error answered Default leaves something undone
   const std::string log = u.drives.read_file(kLog);
   EXPECT_NE(log.find(u.reported[0]), std::string::npos) << log;
@@ -223,15 +226,16 @@ TEST(UnattendedRun, AnErrorWithoutDefaultEndsTheRunAsQuitWithNothingLost) {
   u.db.DBCLOSEALL();
   const auto before = files_of(u.drives);
   EXPECT_EQ(run_program(u.run), 1);
-  ASSERT_FALSE(u.reported.empty());
-  EXPECT_EQ(u.errors.defaults_taken(), static_cast<int>(u.reported.size()) - 1);
+  ASSERT_GE(u.reported.size(), 2u);
+  EXPECT_EQ(u.errors.defaults_taken(), static_cast<int>(u.reported.size()) / 2 - 1);
+  EXPECT_EQ(u.reported.back().substr(0, 14), cp852("  Válasz: Quit"));
   const auto after = files_of(u.drives);
   for (const char* path : {"D:\\DATA\\I_TVEVO.DBF", "D:\\DATA\\I_TVEVO1.NTX", "D:\\DATA\\I_TVEVO9.NTX"}) {
     EXPECT_EQ(after.at(key_of(u.drives, path)), before.at(key_of(u.drives, path))) << path;
   }
   EXPECT_FALSE(u.drives.exists("D:\\DATA\\tvevo.dbf"));
   // The log holds the error's full text and was closed.
-  EXPECT_NE(u.drives.read_file(kLog).find(u.reported.back()), std::string::npos);
+  EXPECT_NE(u.drives.read_file(kLog).find(u.reported[u.reported.size() - 2]), std::string::npos);
   EXPECT_EQ(u.run.state.NLOGFNBR, 0);
 }
 
@@ -252,7 +256,9 @@ TEST(UnattendedRun, ATableHeldByAnotherProcessIsLeftAsItWasAndTheRunEnds) {
     EXPECT_EQ(after.at(key_of(u.drives, path)).bytes, before.at(key_of(u.drives, path)).bytes) << path;
   }
   const std::string log = u.drives.read_file(kLog);
-  EXPECT_NE(log.find(logged("I_TVEVO.DBF nem nyitható meg, kimarad!!")), std::string::npos) << log;
+  EXPECT_NE(log.find(logged("I_TVEVO.DBF nem nyitható meg (egy másik program használja (32)), kimarad!!")),
+            std::string::npos)
+      << log;
   EXPECT_NE(log.find(logged("I_PARTN.DBF struktúra bővítése 8 darab mezővel ...")), std::string::npos) << log;
   const std::string backup = backup::newest_backup("D:\\DATA");
   ASSERT_FALSE(backup.empty());

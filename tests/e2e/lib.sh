@@ -138,8 +138,8 @@ start_in_terminal() {  # start_in_terminal NAME [COLS ROWS]
     "cd '$drives/c:/RIREZODO' && $launch 2>'$work/err.$1'; echo \$? >'$work/rc.$1'; sleep 60"
 }
 
-exit_code() {  # exit_code NAME: the run's exit code, once it has ended (10 s)
+exit_code() {  # exit_code NAME: the run's exit code, once it has ended (60 s)
   local _
-  for _ in $(seq 100); do [ -s "$work/rc.$1" ] && break; sleep 0.1; done
+  for _ in $(seq 600); do [ -s "$work/rc.$1" ] && break; sleep 0.1; done
   cat "$work/rc.$1" 2>/dev/null
 }

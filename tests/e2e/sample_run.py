@@ -42,6 +42,13 @@ if os.environ.get("SAMPLE_MARK"):  # one answer given beforehand for every folde
     ANSWERS = {folder: [os.environ["SAMPLE_MARK"]] for folder in ANSWERS}
 DATE = re.compile(r"\d{4}\.\d\d\.\d\d")
 TIME = re.compile(r"\d\d:\d\d:\d\d")
+# A backup folder's time stamp, as the summary names the folders made.
+STAMP = re.compile(r"(RIREZODO\.BAK\\)\d{8}-\d{6}(-\d+)?$")
+
+
+def mask(line):
+    """A line with its date, time and backup stamp masked."""
+    return STAMP.sub(r"\1STAMP", TIME.sub("TIME", DATE.sub("DATE", line)))
 
 
 # ---- drives as folders ------------------------------------------------------
@@ -134,12 +141,14 @@ class Run:
         # What the summary at the end counts, and the review report's rows.
         self.drive_count = 0
         self.batch_count = 0
-        self.prepared = 0
-        self.left = []         # (folder, reason)
+        self.prepared = []     # each folder once, as first prepared
+        self.left = []         # (folder, reason), every time
         self.indexes = 0
-        self.marked = 0
+        self.marked = {}       # folder -> the most customers one visit found
         self.refreshed = 0
         self.rows = []
+        self.answers = ["A vezérlő könyvtár neve: " + CONTROL]
+        self.backups = []      # folders backed up, in order
 
     def say(self, line):
         self.lines.append(line)
@@ -202,14 +211,22 @@ class Run:
             self.say("%s DATE %d" % ((n + " " * 10)[:15], size))
         self.say("***** %s most itt állok!" % path)
         # An empty invoice table brings a question, answered "I": the folder goes on.
+        invoices = table(host(self.before, path + "\\I_SZAMF.DBF"), load=True)
+        if not invoices.records and not invoices.deleted:
+            self.answers.append("%s mappában fog majd számlázni? (I/N) I" % path)
         self.say("A '%s' mappa NAV-os előkészítése ..." % path)
+        if path.upper() not in [b.upper() for b in self.backups]:
+            self.backups.append(path)
         self.extend(path, "I_TVEVO", "S_")
         if listing(self.before, path, "I_PARTN.DBF"):
             self.extend(path, "I_PARTN", "R_")
-        count = self.customers_marked(path) if self.answer(path) == "I" else 0
+        given = self.answer(path)
+        self.answers.append("%s: Számlázási érintettség ellenőrzése ... Mehet? (I/N) %s" % (path, given))
+        count = self.customers_marked(path) if given == "I" else 0
         self.say("%d darab vevő számlával érintettségét találtam!" % count)
-        self.marked += count
-        self.prepared += 1
+        self.marked[path.upper()] = max(count, self.marked.get(path.upper(), 0))
+        if path.upper() not in [f.upper() for f in self.prepared]:
+            self.prepared.append(path)
         return True
 
     def batch(self, drive, name):
@@ -225,6 +242,8 @@ class Run:
             completion = p[0]
             if not self.folder(p):
                 for later in paths[i + 1:]:
+                    later = complete(later, completion)
+                    completion = later[0]
                     self.left.append((later, "kimaradt: a parancsfájl egy korábbi mappájánál megállt"))
                 return
 
@@ -245,6 +264,7 @@ class Run:
             if batches:
                 if listing(self.before, d + ":\\" + CONTROL, "I_VEFOM."):
                     self.refreshed += 4
+                    self.backups.append(d + ":\\" + CONTROL)
                     self.say("FEXEDIRMODOSITO / %s:\\%s T=%s" % (d, CONTROL, START))
                     self.say("FEXEDIRMODOSITO befejezve!")
                 for b in batches:
@@ -258,17 +278,30 @@ class Run:
         return self.lines[1:]
 
     def summary(self):
-        undone = self.drive_count == 0 or self.batch_count == 0 or self.left
+        # Each real folder once: one prepared on any visit is not skipped.
+        prepared = [f.upper() for f in self.prepared]
+        skipped = []
+        for folder, reason in self.left:
+            if folder.upper() not in prepared + [f.upper() for f, _ in skipped]:
+                skipped.append((folder, reason))
+        undone = self.drive_count == 0 or self.batch_count == 0 or skipped
         self.say("")
         self.say("*** Összesítés ***")
         self.say("Megvizsgált drive-ok: %d, beolvasott parancsfájlok: %d" % (self.drive_count, self.batch_count))
-        self.say("Előkészített adatkönyvtárak: %d, kihagyva: %d" % (self.prepared, len(self.left)))
-        for folder, reason in self.left:
+        self.say("Előkészített adatkönyvtárak: %d, kihagyva: %d" % (len(self.prepared), len(skipped)))
+        for folder, reason in skipped:
             self.say("  %s: %s" % (folder, reason))
-        self.say("Bővített táblák: %d, bontott: 0, már bontott: 0, kihagyva: 0" % len(self.extended))
-        self.say("Újraépített indexfájlok: %d, megjelölt vevők: %d" % (self.indexes, self.marked))
+        self.say("Bővített táblák: %d, bontott: %d, már bontott: 0, kihagyva: 0"
+                 % (len(self.extended), len(self.extended)))
+        self.say("Újraépített indexfájlok: %d, megjelölt vevők: %d" % (self.indexes, sum(self.marked.values())))
         self.say("Frissített definíciós táblák: %d" % self.refreshed)
         self.say("Ellenőrizendő címek: %d sor, %s\\RIREZODO_CIMEK.CSV" % (len(self.rows), START))
+        self.say("Válaszok:")
+        for a in self.answers:
+            self.say("  " + a)
+        self.say("Mentések:")
+        for folder in self.backups:
+            self.say("  %s\\RIREZODO.BAK\\STAMP" % folder)
         if undone:
             self.say("Eredmény: a futás végigért, de valami elmaradt (kilépési kód 2)")
         else:
@@ -299,7 +332,7 @@ def masked_log(path):
             m = re.fullmatch(r"(.+) (\d{4}\.\d\d\.\d\d)/(\d\d:\d\d)", text)
             text = "PROGRAM DATE/HH:MM" if m else "bad program line: " + text
         else:
-            text = TIME.sub("TIME", DATE.sub("DATE", text))
+            text = mask(text)
         out.append(text)
     return out
 
@@ -546,7 +579,7 @@ def main():
                 m = re.fullmatch(r"(.+) (\d{4}\.\d\d\.\d\d)/(\d\d:\d\d)", line)
                 line = "PROGRAM DATE/HH:MM" if m else "bad program line: " + line
             else:
-                line = TIME.sub("TIME", DATE.sub("DATE", line))
+                line = mask(line)
             got.append(line)
         if want == got:
             return 0

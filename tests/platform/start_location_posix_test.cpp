@@ -87,6 +87,44 @@ TEST_F(StartLocation, RefusesAWorkingDirectoryOnNoDrive) {
   EXPECT_NE(error.find("DOSDRIVES"), std::string::npos) << error;
 }
 
+TEST_F(StartLocation, ARelativeDosdrivesIsTakenFromTheStartDirectory) {
+  // From C:\UTIL the drives' folder is two levels up.
+  fs::current_path(base_ / "c" / "UTIL");
+  setenv("DOSDRIVES", "../../drives", 1);
+  std::string error;
+  ASSERT_TRUE(init(error)) << error;
+  EXPECT_EQ(current_drive(), 'C');
+  EXPECT_EQ(current_dir('C'), "UTIL");
+  // Changing to another drive moves the process's own directory; the
+  // drives stay where they were found at start.
+  ASSERT_TRUE(change_drive('D'));
+  ASSERT_EQ(change_dir("D:\\DATA\\CEG1"), 0);
+  ASSERT_EQ(fs::canonical(fs::current_path()), fs::canonical(base_ / "d" / "DATA" / "CEG1"));
+  EXPECT_TRUE(drive_exists('C'));
+  EXPECT_TRUE(drive_exists('E'));
+  EXPECT_TRUE(dir_exists("C:\\UTIL"));
+  EXPECT_TRUE(dir_exists("E:\\CEG1"));
+}
+
+TEST_F(StartLocation, ADosdrivesThatNamesNoFolderIsRefused) {
+  struct Case {
+    const char* value;
+    const char* named;  // in the message besides DOSDRIVES
+  };
+  fs::current_path(base_ / "c" / "UTIL");
+  std::ofstream(base_ / "a-file") << "x";
+  const std::string missing = (base_ / "no-such-folder").string();
+  const std::string file = (base_ / "a-file").string();
+  for (const Case& c : {Case{"", "üres"}, Case{missing.c_str(), "no-such-folder"},
+                        Case{"../nowhere", "c/UTIL/../nowhere"}, Case{file.c_str(), "a-file"}}) {
+    setenv("DOSDRIVES", c.value, 1);
+    std::string error;
+    EXPECT_FALSE(init(error)) << "DOSDRIVES=" << c.value;
+    EXPECT_NE(error.find("DOSDRIVES"), std::string::npos) << error;
+    EXPECT_NE(error.find(c.named), std::string::npos) << error;
+  }
+}
+
 TEST_F(StartLocation, WithoutDosdrivesTheRootIsDriveC) {
   unsetenv("DOSDRIVES");
   fs::current_path(base_ / "c" / "UTIL");

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/fs.h"
+#include "support/read_only_place.h"
 #include "support/temp_drives.h"
 
 namespace rz::platform {
@@ -47,6 +48,23 @@ TEST(RenameDir, RefusesWhatItCannotDoAndReplacesNothing) {
   EXPECT_EQ(drives.read_file("C:\\DATA\\TAKEN\\Y.DBF"), "taken");
   EXPECT_EQ(drives.read_file("C:\\DATA\\FILE.TXT"), "file");
   EXPECT_FALSE(drives.exists("C:\\DATA\\NEW"));
+}
+
+// A refused write told apart: a read-only mount is a read-only volume, for
+// the folder and for what lies in it; an ordinary folder or a missing one is
+// not.
+TEST(ReadOnlyVolume, ToldByTheVolumeOfThePlace) {
+  test::TempDrives drives("C", 'C', "\\UTIL");
+  drives.write_file("C:\\RO\\X.DBF", "x");
+  drives.write_file("C:\\RW\\Y.DBF", "y");
+  EXPECT_FALSE(read_only_volume("C:\\RW"));
+  EXPECT_FALSE(read_only_volume("C:\\RW\\Y.DBF"));
+  EXPECT_FALSE(read_only_volume("C:\\MISSING"));
+  test::ReadOnlyPlace read_only(drives.host("C:\\RO"));
+  if (!read_only.read_only_medium()) GTEST_SKIP() << "no read-only mount here: " << read_only.why_not();
+  EXPECT_TRUE(read_only_volume("C:\\RO"));
+  EXPECT_TRUE(read_only_volume("C:\\RO\\X.DBF"));
+  EXPECT_FALSE(read_only_volume("C:\\RW"));
 }
 
 }  // namespace

@@ -22,17 +22,43 @@ std::string beside_test_program(const std::string& name) {
   return path;
 }
 
+#ifdef _WIN32
+// One argument of a command line as the C run-time library splits it again
+// (CommandLineToArgvW's rules): in double quotes, a quote escaped with a
+// backslash, and backslashes before a quote (or the closing quote) doubled.
+std::string quoted_argument(const std::string& arg) {
+  std::string out = "\"";
+  std::size_t backslashes = 0;
+  for (const char c : arg) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    if (c == '"') backslashes = backslashes * 2 + 1;
+    out.append(backslashes, '\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(backslashes * 2, '\\');
+  out += '"';
+  return out;
+}
+#endif
+
 }  // namespace
 
 #ifdef _WIN32
 
 ChildProcess::ChildProcess(const std::string& name, const std::vector<std::string>& args) {
-  std::string cmd = "\"" + beside_test_program(name) + "\"";
-  for (const std::string& a : args) cmd += " \"" + a + "\"";
+  // The program itself, not a command interpreter: the command line is only
+  // the argument list for the child's run-time library.
+  const std::string program = beside_test_program(name);
+  std::string cmd = quoted_argument(program);
+  for (const std::string& a : args) cmd += " " + quoted_argument(a);
   STARTUPINFOA si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
-  if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return;
+  if (!CreateProcessA(program.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return;
   CloseHandle(pi.hThread);
   process_ = pi.hProcess;
   started_ = true;
@@ -42,6 +68,10 @@ ChildProcess::~ChildProcess() {
   kill();
   wait();
   if (process_ != nullptr) CloseHandle(static_cast<HANDLE>(process_));
+}
+
+bool ChildProcess::running() {
+  return started_ && !waited_ && WaitForSingleObject(static_cast<HANDLE>(process_), 0) == WAIT_TIMEOUT;
 }
 
 bool ChildProcess::kill() {
@@ -80,6 +110,15 @@ ChildProcess::ChildProcess(const std::string& name, const std::vector<std::strin
 ChildProcess::~ChildProcess() {
   kill();
   wait();
+}
+
+bool ChildProcess::running() {
+  if (!started_ || waited_) return false;
+  int status = 0;
+  if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
+  waited_ = true;
+  code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return false;
 }
 
 bool ChildProcess::kill() {

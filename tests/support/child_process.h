@@ -1,6 +1,8 @@
 // A helper program of tests/helpers started as a child process that the
 // test can kill outright (SIGKILL on Linux, TerminateProcess on Windows), as
-// a power failure or the task manager would end it.
+// a power failure or the task manager would end it. The program is started
+// directly with its argument list (fork and exec, CreateProcess), never
+// through a command interpreter, so no argument is split or reinterpreted.
 //
 //   rz::test::ChildProcess child("prepare_folder", {c_root, d_root});
 //   rz::platform::sleep_ms(300);
@@ -22,6 +24,8 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   bool started() const { return started_; }
+  // True while the child has not ended (does not wait).
+  bool running();
   // Kills the child at once. True when it was still running.
   bool kill();
   // Waits for the child; its exit code (-1 when it was killed or never

@@ -1,11 +1,10 @@
 #include "support/hold_file_child.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
+#include <vector>
 
 #include "platform/clock.h"
-#include "platform/fs.h"
 
 namespace rz::test {
 
@@ -14,27 +13,23 @@ HoldFileChild::HoldFileChild(std::initializer_list<std::string> args, const std:
     : ready_(work_dir / "hold-ready"), stop_(work_dir / "hold-stop") {
   std::filesystem::remove(ready_);
   std::filesystem::remove(stop_);
-  const std::string self = platform::program_path();
-  std::string cmd = self.substr(0, self.find_last_of("\\/") + 1);
-#ifdef _WIN32
-  cmd += "hold_file.exe";
-#else
-  cmd += "hold_file";
-#endif
-  for (const std::string& a : args) cmd += " " + a;
-  cmd += " " + ready_.string() + " " + std::to_string(ms) + " " + stop_.string();
-  thread_ = std::thread([this, cmd] { status_ = std::system(cmd.c_str()); });
+  std::vector<std::string> argv(args);
+  argv.push_back(ready_.string());
+  argv.push_back(std::to_string(ms));
+  argv.push_back(stop_.string());
+  child_ = std::make_unique<ChildProcess>("hold_file", argv);
 }
 
-HoldFileChild::~HoldFileChild() {
-  if (thread_.joinable()) wait();
-}
+HoldFileChild::~HoldFileChild() { wait(); }
 
 bool HoldFileChild::wait_ready() {
-  const std::int64_t until = platform::monotonic_ms() + 20000;
+  if (!child_->started()) return false;
+  // Only a hung helper meets the limit; one that fails ends at once.
+  const std::int64_t until = platform::monotonic_ms() + 60000;
   while (platform::monotonic_ms() < until) {
     if (std::filesystem::exists(ready_)) return true;
-    platform::sleep_ms(10);
+    if (!child_->running()) return std::filesystem::exists(ready_);
+    platform::sleep_ms(5);
   }
   return false;
 }
@@ -43,8 +38,7 @@ void HoldFileChild::release() { std::ofstream(stop_).put('x'); }
 
 int HoldFileChild::wait() {
   release();
-  thread_.join();
-  return status_;
+  return child_->wait();
 }
 
 }  // namespace rz::test

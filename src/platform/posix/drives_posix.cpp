@@ -1,6 +1,8 @@
 // Drives on Linux: the folder named by DOSDRIVES holds one entry per drive
 // ("c:", "d:", ... a directory or a link to one); without DOSDRIVES the only
-// drive is C:, the file system root.
+// drive is C:, the file system root. The folder is taken once, at start: a
+// relative one is made absolute from the directory the program started in,
+// since the process's own directory follows the current drive later on.
 #include <dirent.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -15,9 +17,58 @@
 namespace rz::platform::detail {
 namespace {
 
-std::string drives_folder() {
+// DOSDRIVES as taken at start: absolute, "" when it is not set.
+struct DrivesFolder {
+  bool taken = false;
+  std::string path;
+};
+
+DrivesFolder& drives_setting() {
+  static DrivesFolder folder;
+  return folder;
+}
+
+std::string working_directory() {
+  char buf[PATH_MAX];
+  return getcwd(buf, sizeof buf) != nullptr ? std::string(buf) : std::string();
+}
+
+// Takes DOSDRIVES from the environment. False with a message (UTF-8, naming
+// the variable and the folder) when it is set but empty, names no folder, or
+// names a file: the drives would then be some other folder's, or none.
+bool take_drives_folder(std::string& error) {
+  DrivesFolder& folder = drives_setting();
+  folder = {true, {}};
   const char* v = getenv("DOSDRIVES");
-  return v != nullptr ? std::string(v) : std::string();
+  if (v == nullptr) return true;
+  const std::string given = v;
+  if (given.empty()) {
+    error = "A DOSDRIVES környezeti változó üres / DOSDRIVES is set but empty "
+            "(a meghajtók mappáját kell megadnia / it must name the folder of the drives)";
+    return false;
+  }
+  folder.path = given.front() == '/' ? given : working_directory() + "/" + given;
+  struct stat st {};
+  if (stat(folder.path.c_str(), &st) != 0) {
+    error = "A DOSDRIVES mappája nem létezik / the folder of DOSDRIVES does not exist: DOSDRIVES=" + given +
+            (given == folder.path ? std::string() : " (" + folder.path + ")");
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    error = "A DOSDRIVES nem mappát nevez meg / DOSDRIVES names no folder: DOSDRIVES=" + given +
+            (given == folder.path ? std::string() : " (" + folder.path + ")");
+    return false;
+  }
+  return true;
+}
+
+std::string drives_folder() {
+  DrivesFolder& folder = drives_setting();
+  if (!folder.taken) {
+    std::string ignored;
+    take_drives_folder(ignored);
+  }
+  return folder.path;
 }
 
 std::string join(const std::string& dir, const std::string& name) {
@@ -95,6 +146,7 @@ int os_walk(const std::string& root, const std::vector<std::string>& names, std:
 }
 
 bool os_start_location(char& drive, std::string& dir, std::string& error) {
+  if (!take_drives_folder(error)) return false;
   std::string cwd = real_path(".");
   if (cwd.empty()) {
     error = "The working directory cannot be read.";

@@ -33,4 +33,11 @@ bool free_space(std::string_view dir, std::uint64_t& bytes) {
   return true;
 }
 
+bool read_only_volume(std::string_view path) {
+  detail::HostPath hp = detail::resolve(path);
+  if (hp.error != 0 || !hp.exists) return false;
+  struct statvfs vfs {};
+  return statvfs(hp.host.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
+}
+
 }  // namespace rz::platform

@@ -28,4 +28,14 @@ bool free_space(std::string_view dir, std::uint64_t& bytes) {
   return true;
 }
 
+bool read_only_volume(std::string_view path) {
+  detail::HostPath hp = detail::resolve(path);
+  if (hp.error != 0 || !hp.exists) return false;
+  wchar_t volume[MAX_PATH + 1] = {};
+  if (!GetVolumePathNameW(detail::wide(hp.host).c_str(), volume, MAX_PATH)) return false;
+  DWORD flags = 0;
+  if (!GetVolumeInformationW(volume, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0)) return false;
+  return (flags & FILE_READ_ONLY_VOLUME) != 0;
+}
+
 }  // namespace rz::platform

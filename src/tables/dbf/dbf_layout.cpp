@@ -1,5 +1,7 @@
 #include "tables/dbf/dbf_layout.h"
 
+#include "base/cp852_text.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -150,13 +152,23 @@ std::uint32_t count_from_length(std::uint64_t file_length, std::uint32_t header_
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(n, std::numeric_limits<std::uint32_t>::max() - 1));
 }
 
-bool whole_for_change(const Header& header, const std::vector<FieldInfo>& fields, const FileEdges& edges) {
-  if (edges.terminator != kTerminator) return false;
+bool whole_for_change(const Header& header, const std::vector<FieldInfo>& fields, const FileEdges& edges,
+                      const char** why) {
+  const auto fails = [why](const char* check) {
+    if (why != nullptr) *why = check;
+    return false;
+  };
+  if (edges.terminator != kTerminator) return fails("a mezőleírások végjele hiányzik"_cp852);
   const std::uint32_t rec_length = record_length(fields);
-  if (get16(header.raw.data() + 10) != rec_length) return false;
+  if (get16(header.raw.data() + 10) != rec_length) {
+    return fails("a fejléc rekordhossza nem egyezik a mezőkével"_cp852);
+  }
   const std::uint32_t stated = get32(header.raw.data() + 4);
-  if (count_from_length(edges.length, header.header_length, rec_length) < stated) return false;
-  return edges.after_records == kEndOfFile;
+  if (count_from_length(edges.length, header.header_length, rec_length) < stated) {
+    return fails("kevesebb rekord van benne, mint amennyit a fejléc mond"_cp852);
+  }
+  if (edges.after_records != kEndOfFile) return fails("csonka az utolsó rekord"_cp852);
+  return true;
 }
 
 }  // namespace rz::tables::dbf

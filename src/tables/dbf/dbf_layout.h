@@ -119,7 +119,9 @@ struct FileEdges {
 // and after the last whole record comes nothing or the end-of-file mark (a
 // torn record begins with its flag byte).
 // REQUIRES: `header` read from a file of `edges.length` bytes, not shorter
-// than the header length; `fields` its descriptors.
-bool whole_for_change(const Header& header, const std::vector<FieldInfo>& fields, const FileEdges& edges);
+// than the header length; `fields` its descriptors. When it is not, `why`
+// (if given) receives the check that failed, in words (code page 852).
+bool whole_for_change(const Header& header, const std::vector<FieldInfo>& fields, const FileEdges& edges,
+                      const char** why = nullptr);
 
 }  // namespace rz::tables::dbf

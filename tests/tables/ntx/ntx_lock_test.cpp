@@ -4,6 +4,10 @@
 // of reads keeps the lock between its reads.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+#include <thread>
+
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "tables/ntx/ntx_format.h"
@@ -31,21 +35,29 @@ TEST(NtxLock, ASharedReadWaitsForAnotherProcessesWriteLock) {
     b.finish();
     ix->close();
   }
-  // Held for 1.2 s, then let go by the helper itself.
+  // Held until the test lets the helper go.
   test::HoldFileChild child({"lock", drives.host("C:\\DATA\\I_TVEVO.NTX").string(), "1000000000"},
-                            drives.base(), 1200);
+                            drives.base());
   ASSERT_TRUE(child.wait_ready());
-  const std::int64_t start = platform::monotonic_ms();
-  auto ix = NtxIndex::open("C:\\DATA\\I_TVEVO.NTX", platform::Share::shared,
-                           platform::Access::read_only, prompt);
-  ASSERT_TRUE(ix);
+  // The open reads the header under the lock already.
+  std::unique_ptr<NtxIndex> ix;
   bool found = false;
-  ASSERT_TRUE(ix->seek("V00002", &found));
-  const std::int64_t waited = platform::monotonic_ms() - start;
+  std::atomic<bool> done{false};
+  std::thread reader([&] {
+    ix = NtxIndex::open("C:\\DATA\\I_TVEVO.NTX", platform::Share::shared, platform::Access::read_only, prompt);
+    EXPECT_TRUE(ix && ix->seek("V00002", &found));
+    done = true;
+  });
+  // However long the test looks, the read waits while the helper holds the
+  // lock; it goes on once the helper has let go.
+  platform::sleep_ms(300);
+  EXPECT_FALSE(done);
+  child.release();
+  reader.join();
+  EXPECT_TRUE(done);
+  ASSERT_TRUE(ix);
   EXPECT_TRUE(found);
   EXPECT_EQ(ix->recno(), 3u);
-  // The helper held the lock for 1.2 s after it said so.
-  EXPECT_GE(waited, 600);
   EXPECT_EQ(child.wait(), 0);
   EXPECT_TRUE(prompt.asked.empty());
 }
