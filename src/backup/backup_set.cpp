@@ -1,5 +1,6 @@
 #include "backup/backup_set.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "backup/sha256.h"
@@ -17,6 +18,37 @@ bool contains_name(const std::vector<std::string>& names, std::string_view name)
     if (equal_ignoring_case(n, name)) return true;
   }
   return false;
+}
+
+// The sets that exist now, the newest last: record_replacing asks each.
+std::vector<BackupSet*>& live_sets() {
+  static std::vector<BackupSet*> sets;
+  return sets;
+}
+
+bool lists_name(const std::vector<FileSum>& sums, std::string_view name) {
+  return std::any_of(sums.begin(), sums.end(), [name](const FileSum& s) { return equal_ignoring_case(s.name, name); });
+}
+
+bool is_saved(const Manifest& m, std::string_view name) { return lists_name(m.saved, name); }
+
+// A file this run wrote that was not there before it.
+bool made_by_run(const Manifest& m, std::string_view name) {
+  if (is_saved(m, name)) return false;
+  return contains_name(m.changing, name) || lists_name(m.written, name);
+}
+
+// A file another program holds cannot be saved, nor changed by the run (it
+// opens what it changes exclusively): its change fails on its own, and it
+// is not recorded (an undo would take an unsaved file the run changed for
+// one it made).
+bool held(int error) { return error == platform::kErrSharingViolation || error == platform::kErrLockViolation; }
+
+// Flushes a file's contents to the device (as far as it can be opened for
+// that).
+void flush_file(const std::string& path) {
+  platform::OpenResult r = platform::open_file(path, platform::Share::shared, platform::Access::read_write);
+  if (r.file) r.file->sync();
 }
 
 std::string stamp_now() {
@@ -40,8 +72,32 @@ std::vector<std::string> matching_files(std::string_view folder, const std::vect
 }
 
 int write_manifest(std::string_view backup_dir, const Manifest& m) {
-  return platform::write_file_atomic(join_path(backup_dir, kManifestName), format_manifest(m));
+  if (const int err = platform::write_file_atomic(join_path(backup_dir, kManifestName), format_manifest(m)); err != 0)
+    return err;
+  // The manifest's new name reaches the disk before the change it records.
+  return platform::flush_dir(backup_dir);
 }
+
+int record_replacing(const std::vector<Replacing>& files) {
+  const std::vector<BackupSet*>& sets = live_sets();
+  std::vector<bool> taken(files.size(), false);
+  for (auto it = sets.rbegin(); it != sets.rend(); ++it) {
+    std::vector<Replacing> mine;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      if (!taken[i] && (*it)->protects(files[i].target)) {
+        taken[i] = true;
+        mine.push_back(files[i]);
+      }
+    }
+    if (mine.empty()) continue;
+    if (const int err = (*it)->record_replacing(mine); err != 0) return err;
+  }
+  return 0;
+}
+
+BackupSet::BackupSet() { live_sets().push_back(this); }
+
+BackupSet::~BackupSet() { std::erase(live_sets(), this); }
 
 BackupSet::Folder* BackupSet::find(std::string_view folder) {
   // One backup per real folder, however a batch file spells it.
@@ -49,6 +105,112 @@ BackupSet::Folder* BackupSet::find(std::string_view folder) {
     if (platform::same_path(f.path, folder)) return &f;
   }
   return nullptr;
+}
+
+bool BackupSet::protects(std::string_view path) {
+  std::string name;
+  return folder_of(path, name) != nullptr;
+}
+
+BackupSet::Folder* BackupSet::folder_of(std::string_view path, std::string& name) {
+  if (folders_.empty()) return nullptr;
+  // The table layer names files relative to the current directory.
+  const std::string full = platform::full_path(path);
+  if (full.empty()) return nullptr;
+  const std::size_t cut = full.rfind('\\');
+  Folder* f = find(platform::folder_of(full));
+  if (f == nullptr) return nullptr;
+  name = full.substr(cut + 1);
+  for (const auto& e : platform::list_dir(full, false)) name = e.name;
+  return f;
+}
+
+int BackupSet::save(Folder& f, const std::string& name) {
+  const std::string source = join_path(f.path, name);
+  const std::string copy = join_path(f.backup_dir, name);
+  FileSum sum{name, 0, {}};
+  int error = platform::copy_file(source, copy);
+  // What was saved is read back: the manifest holds the copy's checksum,
+  // and it must be the original's.
+  FileSum original{name, 0, {}};
+  if (error == 0 && (!sha256_file(copy, sum.size, sum.sha256) ||
+                     !sha256_file(source, original.size, original.sha256) || !(sum == original))) {
+    error = 30;  // read fault
+  }
+  if (error == 0) f.manifest.saved.push_back(sum);
+  return error;
+}
+
+int BackupSet::save_before_change(Folder& f, const std::string& name) {
+  if (is_saved(f.manifest, name) || made_by_run(f.manifest, name)) return 0;
+  if (!platform::file_exists(join_path(f.path, name))) return 0;
+  return save(f, name);
+}
+
+int BackupSet::write_records(const std::vector<Folder*>& changed) {
+  for (const Folder* f : changed) {
+    if (const int err = write_manifest(f->backup_dir, f->manifest); err != 0) return err;
+  }
+  return 0;
+}
+
+int BackupSet::record_replacing(const std::vector<Replacing>& files) {
+  std::vector<Folder*> changed;
+  for (const Replacing& r : files) {
+    std::string name;
+    Folder* f = folder_of(r.target, name);
+    if (f == nullptr) continue;
+    if (const int err = save_before_change(*f, name); held(err)) {
+      continue;
+    } else if (err != 0) {
+      return err;
+    }
+    FileSum sum{name, 0, {}};
+    if (!sha256_file(r.content, sum.size, sum.sha256)) return 30;  // read fault
+    std::vector<FileSum>& written = f->manifest.written;
+    if (std::find(written.begin(), written.end(), sum) != written.end()) continue;
+    written.push_back(sum);
+    if (std::find(changed.begin(), changed.end(), f) == changed.end()) changed.push_back(f);
+  }
+  return write_records(changed);
+}
+
+int BackupSet::record_changing(const std::vector<std::string>& paths) {
+  std::vector<Folder*> changed;
+  for (const std::string& path : paths) {
+    std::string name;
+    Folder* f = folder_of(path, name);
+    if (f == nullptr) continue;
+    if (const int err = save_before_change(*f, name); held(err)) {
+      continue;
+    } else if (err != 0) {
+      return err;
+    }
+    if (contains_name(f->manifest.changing, name)) continue;
+    f->manifest.changing.push_back(name);
+    if (std::find(changed.begin(), changed.end(), f) == changed.end()) changed.push_back(f);
+  }
+  return write_records(changed);
+}
+
+int BackupSet::record_changed(const std::vector<std::string>& paths) {
+  std::vector<Folder*> changed;
+  for (const std::string& path : paths) {
+    std::string name;
+    Folder* f = folder_of(path, name);
+    if (f == nullptr) continue;
+    // Only what was recorded as being changed (not a held file).
+    if (!contains_name(f->manifest.changing, name)) continue;
+    FileSum sum{name, 0, {}};
+    // A file that cannot be read now stays "being changed": whatever it
+    // holds, it is the run's doing.
+    if (!sha256_file(join_path(f->path, name), sum.size, sum.sha256)) continue;
+    std::erase_if(f->manifest.changing, [&name](const std::string& n) { return equal_ignoring_case(n, name); });
+    std::vector<FileSum>& written = f->manifest.written;
+    if (std::find(written.begin(), written.end(), sum) == written.end()) written.push_back(sum);
+    if (std::find(changed.begin(), changed.end(), f) == changed.end()) changed.push_back(f);
+  }
+  return write_records(changed);
 }
 
 std::string BackupSet::make_backup_dir(std::string_view folder, int& error) {
@@ -70,11 +232,9 @@ Protection BackupSet::protect(std::string_view folder, const std::vector<std::st
   Folder* known = find(folder);
   std::vector<std::string> names;
   for (const auto& name : matching_files(folder, patterns)) {
-    bool saved = false;
-    if (known != nullptr) {
-      for (const auto& s : known->manifest.saved) saved = saved || equal_ignoring_case(s.name, name);
-    }
-    if (!saved) names.push_back(name);
+    // Saved already, or made by this run (no original to keep).
+    if (known == nullptr || !(is_saved(known->manifest, name) || made_by_run(known->manifest, name)))
+      names.push_back(name);
   }
 
   if (known == nullptr) {
@@ -124,31 +284,20 @@ Protection BackupSet::protect(std::string_view folder, const std::vector<std::st
     if (!contains_name(known->manifest.patterns, p)) known->manifest.patterns.push_back(p);
   }
   for (const auto& name : names) {
-    const std::string source = join_path(folder, name);
-    const std::string copy = join_path(known->backup_dir, name);
-    FileSum sum{name, 0, {}};
-    int error = platform::copy_file(source, copy);
+    const int error = save(*known, name);
     // A file another program holds cannot be changed by this run either
     // (it opens what it changes exclusively): it is passed over, and the
     // run reports it when it gets there.
-    if (error == platform::kErrSharingViolation || error == platform::kErrLockViolation) {
+    if (held(error)) {
       result.held.push_back(name);
       continue;
     }
-    // What was saved is read back: the manifest holds the copy's checksum,
-    // and it must be the original's.
-    FileSum original{name, 0, {}};
-    if (error == 0 && (!sha256_file(copy, sum.size, sum.sha256) ||
-                       !sha256_file(source, original.size, original.sha256) || !(sum == original))) {
-      error = 30;  // read fault
-    }
     if (error != 0) {
       result.outcome = Protection::Outcome::failed;
-      result.file = source;
+      result.file = join_path(folder, name);
       result.error = error;
       return result;
     }
-    known->manifest.saved.push_back(sum);
   }
   if (const int error = write_manifest(known->backup_dir, known->manifest); error != 0) {
     result.outcome = Protection::Outcome::failed;
@@ -168,7 +317,17 @@ void BackupSet::finish() {
     m.after.clear();
     m.removed.clear();
     m.created.clear();
-    const std::vector<std::string> now = matching_files(f.path, m.patterns);
+    std::vector<std::string> now = matching_files(f.path, m.patterns);
+    // Files the run wrote that no pattern names.
+    for (const auto& w : m.written) {
+      if (!contains_name(now, w.name) && platform::file_exists(join_path(f.path, w.name))) now.push_back(w.name);
+    }
+    for (const auto& name : m.changing) {
+      if (!contains_name(now, name) && platform::file_exists(join_path(f.path, name))) now.push_back(name);
+    }
+    // What the record names must be what the disk holds: the tables are
+    // written without a flush of their own.
+    for (const auto& name : now) flush_file(join_path(f.path, name));
     for (const auto& s : m.saved) {
       FileSum sum{s.name, 0, {}};
       if (!contains_name(now, s.name)) {
@@ -181,11 +340,11 @@ void BackupSet::finish() {
       m.after.push_back(sum);
     }
     for (const auto& name : now) {
-      bool saved = false;
-      for (const auto& s : m.saved) saved = saved || equal_ignoring_case(s.name, name);
       FileSum sum{name, 0, {}};
-      if (!saved && sha256_file(join_path(f.path, name), sum.size, sum.sha256)) m.created.push_back(sum);
+      if (!is_saved(m, name) && sha256_file(join_path(f.path, name), sum.size, sum.sha256)) m.created.push_back(sum);
     }
+    m.written.clear();
+    m.changing.clear();
     m.complete = true;
     write_manifest(f.backup_dir, m);
   }

@@ -53,7 +53,10 @@ std::string format_manifest(const Manifest& m) {
   add_line(out, "MAPPA\t" + m.folder);
   for (const auto& p : m.patterns) add_line(out, "MINTA\t" + p);
   for (const auto& f : m.saved) add_line(out, sum_line("MENTVE", f));
-  if (m.complete) {
+  if (!m.complete) {
+    for (const auto& f : m.written) add_line(out, sum_line("IRVA", f));
+    for (const auto& n : m.changing) add_line(out, "VALTOZIK\t" + n);
+  } else {
     for (const auto& f : m.after) add_line(out, sum_line("UTANA", f));
     for (const auto& n : m.removed) add_line(out, "HIANYZIK\t" + n);
     for (const auto& f : m.created) add_line(out, sum_line("UJ", f));
@@ -85,6 +88,10 @@ bool parse_manifest(std::string_view text, Manifest& m) {
       m.patterns.emplace_back(f[1]);
     } else if (tag == "MENTVE" && parse_sum(f, sum)) {
       m.saved.push_back(sum);
+    } else if (tag == "IRVA" && parse_sum(f, sum)) {
+      m.written.push_back(sum);
+    } else if (tag == "VALTOZIK" && f.size() == 2 && !f[1].empty()) {
+      m.changing.emplace_back(f[1]);
     } else if (tag == "UTANA" && parse_sum(f, sum)) {
       m.after.push_back(sum);
     } else if (tag == "HIANYZIK" && f.size() == 2) {

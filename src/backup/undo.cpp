@@ -4,6 +4,7 @@
 #include "backup/manifest.h"
 #include "backup/sha256.h"
 #include "base/path_join.h"
+#include "base/text_rules.h"
 #include "platform/fs.h"
 #include "platform/volume.h"
 
@@ -38,6 +39,94 @@ bool unchanged(std::string_view path, const FileSum& expected) {
   return sha256_file(path, now.size, now.sha256) && now.size == expected.size && now.sha256 == expected.sha256;
 }
 
+const FileSum* listed(const std::vector<FileSum>& sums, std::string_view name) {
+  for (const FileSum& s : sums) {
+    if (equal_ignoring_case(s.name, name)) return &s;
+  }
+  return nullptr;
+}
+
+bool refuse(UndoResult& r, std::string_view name) {
+  r.outcome = UndoResult::Outcome::changed;
+  r.file = std::string(name);
+  return false;
+}
+
+// A finished run: every file as the run left it (or as saved: put back by
+// an undo that stopped half way); the created files are erased.
+bool check_finished(std::string_view folder, const Manifest& m, UndoResult& r) {
+  const auto restored_already = [&](const std::string& path, std::string_view name) {
+    const FileSum* saved = listed(m.saved, name);
+    return saved != nullptr && unchanged(path, *saved);
+  };
+  for (const FileSum& after : m.after) {
+    const std::string path = join_path(folder, after.name);
+    if (!unchanged(path, after) && !restored_already(path, after.name)) return refuse(r, after.name);
+  }
+  for (const std::string& name : m.removed) {
+    const std::string path = join_path(folder, name);
+    if (platform::file_exists(path) && !restored_already(path, name)) return refuse(r, name);
+  }
+  for (const FileSum& created : m.created) {
+    const std::string path = join_path(folder, created.name);
+    if (platform::file_exists(path) && !unchanged(path, created)) return refuse(r, created.name);
+  }
+  for (const FileSum& created : m.created) {
+    if (platform::file_exists(join_path(folder, created.name))) r.erased.push_back(created.name);
+  }
+  return true;
+}
+
+// A run cut short: its manifest recorded each change before it was made.
+// Every saved file holds what was saved or contents the run wrote there;
+// a file the run made holds contents it wrote and is erased; a file it was
+// changing in place may hold anything (its change may have stopped half
+// way), and so may a run-made one.
+bool check_cut_short(std::string_view folder, const Manifest& m, UndoResult& r) {
+  const auto written_there = [&](const std::string& path, std::string_view name) {
+    for (const FileSum& w : m.written) {
+      if (equal_ignoring_case(w.name, name) && unchanged(path, w)) return true;
+    }
+    return false;
+  };
+  const auto changing = [&](std::string_view name) {
+    for (const std::string& n : m.changing) {
+      if (equal_ignoring_case(n, name)) return true;
+    }
+    return false;
+  };
+  for (const FileSum& saved : m.saved) {
+    const std::string path = join_path(folder, saved.name);
+    if (changing(saved.name)) continue;
+    if (!platform::file_exists(path) || !(unchanged(path, saved) || written_there(path, saved.name)))
+      return refuse(r, saved.name);
+  }
+  std::vector<std::string> made;
+  for (const FileSum& w : m.written) made.push_back(w.name);
+  for (const std::string& n : m.changing) made.push_back(n);
+  for (const std::string& name : made) {
+    const std::string path = join_path(folder, name);
+    if (listed(m.saved, name) != nullptr || !platform::file_exists(path)) continue;
+    bool known = false;
+    for (const std::string& e : r.erased) known = known || equal_ignoring_case(e, name);
+    if (known) continue;
+    if (!changing(name) && !written_there(path, name)) return refuse(r, name);
+    r.erased.push_back(name);
+  }
+  return true;
+}
+
+// Renames the backup folder so that a later undo passes it over.
+bool set_aside(UndoResult& r) {
+  if (const int err = platform::rename_dir(r.backup_dir, r.backup_dir + std::string(kUndoneSuffix)); err != 0) {
+    r.outcome = UndoResult::Outcome::failed;
+    r.file = r.backup_dir;
+    r.error = err;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string newest_backup(std::string_view folder) {
@@ -58,49 +147,22 @@ UndoResult undo_folder(std::string_view folder, bool dry_run) {
   std::string text;
   Manifest m;
   const std::string manifest_path = join_path(r.backup_dir, kManifestName);
-  if (!platform::read_file(manifest_path, text) || !parse_manifest(text, m) || !m.complete) {
-    r.outcome = UndoResult::Outcome::incomplete;
+  if (!platform::file_exists(manifest_path)) {
+    // The first manifest is written once every file is saved, and nothing
+    // is changed before: the run stopped while it saved.
+    r.outcome = UndoResult::Outcome::untouched;
+    if (!dry_run) set_aside(r);
+    return r;
+  }
+  if (!platform::read_file(manifest_path, text) || !parse_manifest(text, m)) {
+    r.outcome = UndoResult::Outcome::unreadable;
     r.file = manifest_path;
     return r;
   }
 
   // Everything is checked before anything is touched: the folder as the run
-  // left it, and the saved copies as they were saved. A file already put
-  // back by an undo that stopped half way counts as unchanged.
-  const auto saved_as = [&m](std::string_view name) -> const FileSum* {
-    for (const FileSum& s : m.saved) {
-      if (s.name == name) return &s;
-    }
-    return nullptr;
-  };
-  const auto restored_already = [&](const std::string& path, std::string_view name) {
-    const FileSum* saved = saved_as(name);
-    return saved != nullptr && unchanged(path, *saved);
-  };
-  for (const FileSum& after : m.after) {
-    const std::string path = join_path(folder, after.name);
-    if (!unchanged(path, after) && !restored_already(path, after.name)) {
-      r.outcome = UndoResult::Outcome::changed;
-      r.file = after.name;
-      return r;
-    }
-  }
-  for (const std::string& name : m.removed) {
-    const std::string path = join_path(folder, name);
-    if (platform::file_exists(path) && !restored_already(path, name)) {
-      r.outcome = UndoResult::Outcome::changed;
-      r.file = name;
-      return r;
-    }
-  }
-  for (const FileSum& created : m.created) {
-    const std::string path = join_path(folder, created.name);
-    if (platform::file_exists(path) && !unchanged(path, created)) {
-      r.outcome = UndoResult::Outcome::changed;
-      r.file = created.name;
-      return r;
-    }
-  }
+  // left it, and the saved copies as they were saved.
+  if (!(m.complete ? check_finished(folder, m, r) : check_cut_short(folder, m, r))) return r;
   for (const FileSum& saved : m.saved) {
     if (!unchanged(join_path(r.backup_dir, saved.name), saved)) {
       r.outcome = UndoResult::Outcome::failed;
@@ -111,9 +173,6 @@ UndoResult undo_folder(std::string_view folder, bool dry_run) {
   }
 
   for (const FileSum& saved : m.saved) r.restored.push_back(saved.name);
-  for (const FileSum& created : m.created) {
-    if (platform::file_exists(join_path(folder, created.name))) r.erased.push_back(created.name);
-  }
   if (dry_run) {
     r.outcome = UndoResult::Outcome::would;
     return r;
@@ -138,14 +197,10 @@ UndoResult undo_folder(std::string_view folder, bool dry_run) {
       return r;
     }
   }
-  if (const int err = platform::rename_dir(r.backup_dir, std::string(r.backup_dir) + std::string(kUndoneSuffix));
-      err != 0) {
-    r.outcome = UndoResult::Outcome::failed;
-    r.file = r.backup_dir;
-    r.error = err;
-    return r;
-  }
-  r.outcome = UndoResult::Outcome::restored;
+  // A run cut short may have left the temporary files of a copy or an
+  // index build.
+  if (!m.complete) platform::erase_leftover_temp_files(folder);
+  if (set_aside(r)) r.outcome = UndoResult::Outcome::restored;
   return r;
 }
 

@@ -1,5 +1,6 @@
 // Undo: puts a folder back as the newest backup of it found it, when
-// nothing there changed since the run that made the backup.
+// nothing there changed since the run that made the backup, whether that
+// run finished or was cut short.
 #pragma once
 
 #include <string>
@@ -17,8 +18,12 @@ struct UndoResult {
     none,        // no backup to restore (none made, or all undone already)
     restored,    // every saved file is back, every created file gone
     would,       // a dry run: `restored` and `erased` say what would happen
-    changed,     // refused: `file` is no longer what the run left
-    incomplete,  // refused: the run that made the backup did not finish it
+    untouched,   // the run stopped while it saved the files, before it
+                 // changed any: nothing to put back (a real undo sets the
+                 // backup aside all the same)
+    changed,     // refused: `file` is neither what the run found nor what
+                 // it wrote there
+    unreadable,  // refused: the manifest `file` cannot be read
     failed,      // a file could not be put back (`file`, `error`); the
                  // backup stays as it was, so the undo can be repeated
   };
@@ -34,7 +39,11 @@ struct UndoResult {
 std::string newest_backup(std::string_view folder);
 
 // Restores the newest backup of `folder`. A dry run checks the same and
-// changes nothing.
+// changes nothing. The backup of a run that was cut short is restored from
+// what its manifest recorded before each change (a file may hold what was
+// saved or any contents the run wrote there; one it was changing in place,
+// anything); the temporary files such a run leaves go too. The folder's
+// replacement journal is the caller's to settle first.
 UndoResult undo_folder(std::string_view folder, bool dry_run);
 
 }  // namespace rz::backup

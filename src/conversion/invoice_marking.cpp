@@ -99,6 +99,7 @@ void FERINTETTSEG(run::Run& run) {
   CallFrame frame("FERINTETTSEG");
   Workspace& db = run.db;
   int count = 0;
+  std::string customers;  // the table's path while its marking is recorded
   const auto not_marked = [&run](const std::string& reason) {
     run.summary.note_table_left(current_folder() + " I_TVEVO", reason);
   };
@@ -112,7 +113,18 @@ void FERINTETTSEG(run::Run& run) {
       if (db.DBUSEAREA(false, "i_szamf", "szamf", true, false)) {
         db.ORDLISTADD("i_szamfv");
         if (!db.INDEXKEY().empty()) {
-          count = mark_customers(db);
+          // The marks are written into the table in place: the run's backup
+          // knows it before the first one, so an undo takes the table as
+          // the run's whatever a stop half way left in it.
+          customers = db.in_default_dir("I_TVEVO.DBF");
+          if (const int err = run.backups.record_changing({customers}); err != 0) {
+            customers.clear();
+            run.FTCMOZI("Az I_TVEVO.DBF változása nem rögzíthető a mentésben ("_cp852 + std::to_string(err) +
+                        "), a jelölés kimarad!!"_cp852);
+            not_marked("a változás nem rögzíthető a mentésben, a jelölés kimaradt"_cp852);
+          } else {
+            count = mark_customers(db);
+          }
         } else {
           run.FTCMOZI("I_SZAMFV.NTX nem nyitható meg, a jelölés kimarad!!"_cp852);
           not_marked("az I_SZAMFV.NTX nem nyitható meg, a jelölés kimaradt"_cp852);
@@ -126,6 +138,7 @@ void FERINTETTSEG(run::Run& run) {
     }
   }
   db.DBCLOSEALL();
+  if (!customers.empty()) run.backups.record_changed({customers});
   run.summary.note_customers(current_folder(), count);
   run.FTCMOZI(std::to_string(count) + " darab vevő számlával érintettségét találtam!"_cp852);
 }

@@ -1,5 +1,6 @@
 #include "conversion/replacement_journal.h"
 
+#include "backup/backup_set.h"
 #include "base/cp852_text.h"
 #include "base/path_join.h"
 #include "base/text_rules.h"
@@ -200,6 +201,11 @@ int journal_commit(std::string_view dir, std::string_view table, const std::vect
     body += "CSERE|" + r.staged + "|" + r.target + "|" + std::to_string(d->size) + "|" + hex(d->hash) + "\r\n";
   }
   if (int err = platform::flush_dir(dir_itself(dir)); err != 0) return err;
+  // The run's backup records what each file is to get before the journal
+  // lets any replacement happen (a crash from here on may finish them).
+  std::vector<backup::Replacing> recorded;
+  for (const Replacement& r : replacements) recorded.push_back({join_path(dir, r.target), join_path(dir, r.staged)});
+  if (int err = backup::record_replacing(recorded); err != 0) return err;
   return write_journal(dir, body);
 }
 
@@ -275,7 +281,10 @@ Settlement settle_journal(std::string_view dir) {
 }
 
 bool settle_interrupted_conversion(run::Run& run) {
-  const Settlement s = settle_journal(run.db.default_dir());
+  return report_settlement(run, settle_journal(run.db.default_dir()));
+}
+
+bool report_settlement(run::Run& run, const Settlement& s) {
   const std::string table = s.table.empty() ? std::string("A tábla"_cp852) : s.table + ".DBF";
   switch (s.how) {
     case Settled::no_journal:

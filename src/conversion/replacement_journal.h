@@ -6,8 +6,11 @@
 //
 //   1. journal_staging: before anything is staged;
 //   2. journal_commit: once everything is staged; flushes the staged files
-//      and the folder, then records which staged file replaces which file,
-//      with each one's size and checksum, and flushes that;
+//      and the folder, has the run's backup of the folder record what each
+//      target is to get (backup/backup_set.h, record_replacing: so that an
+//      undo knows it for the run's own), then records which staged file
+//      replaces which file, with each one's size and checksum, and flushes
+//      that;
 //   3. the replacements;
 //   4. journal_erase: everything in place (or everything staged discarded).
 #pragma once
@@ -61,6 +64,10 @@ struct Settlement {
 // go. `stuck`: a replacement was refused, everything is kept for the next
 // run.
 Settlement settle_journal(std::string_view dir);
+
+// The progress line for a settlement (none when there was no journal).
+// False when it is stuck: the folder must then be left alone.
+bool report_settlement(run::Run& run, const Settlement& s);
 
 // The same for the data folder the run stands in (the default table
 // directory), with a progress line when a journal was found. False when it

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/cp852_text.h"
 #include "base/path_join.h"
@@ -162,25 +163,39 @@ void install_source(run::Run& run, const std::string& source_path, const OpenAre
 bool refresh_definition_table(run::Run& run, const RefreshEntry& entry) {
   const std::string app_file(entry.file);
   const std::string source_path = join_path(run.state.CTELEPDIR, std::string(entry.source) + ".DBF");
+  // The table and its index file are changed in place: the run's backup
+  // knows it before they are opened, so an undo takes them as the run's
+  // whatever a stop half way left in them.
+  const std::vector<std::string> changed = {run.db.in_default_dir(app_file + ".DBF"),
+                                            run.db.in_default_dir(app_file + ".NTX")};
+  if (const int err = run.backups.record_changing(changed); err != 0) {
+    run.FTCMOZI(app_file + " változása nem rögzíthető a mentésben ("_cp852 + std::to_string(err) +
+                "), kimarad!!");
+    return false;
+  }
+  const auto recorded = [&run, &changed](bool result) {
+    run.backups.record_changed(changed);
+    return result;
+  };
   OpenAreas areas{run.db};
 
   const std::unique_ptr<tables::KeyExpr> group_key = open_application_table(run, app_file, areas);
   if (!group_key || !open_source_table(run, entry, source_path, areas)) {
     areas.close_all();
-    return false;
+    return recorded(false);
   }
   run.db.DBGOTOP();
   if (run.db.EOF_()) {
     // Nothing to install: the blank group value of the end position would
     // match (and delete) the application's blank-keyed records.
     areas.close_all();
-    return true;
+    return recorded(true);
   }
   delete_replaced_groups(run, *group_key, areas);
   areas.close_source();
   install_source(run, source_path, areas);
   areas.close_all();
-  return true;
+  return recorded(true);
 }
 
 }  // namespace rz::definitions

@@ -7,6 +7,7 @@
 #include "base/cp852_text.h"
 #include "base/runtime_error.h"
 #include "base/text_rules.h"
+#include "conversion/replacement_journal.h"
 #include "discovery/batch_paths.h"
 #include "discovery/drive_scan.h"
 #include "base/clock_text.h"
@@ -47,12 +48,17 @@ bool report(run::Run& run, const std::string& folder, const backup::UndoResult& 
       }
       return true;
     }
+    case Outcome::untouched:
+      // "'D:\ADAT\CEG1': a futás a mentés közben megszakadt, itt nem változtatott semmit (...)"
+      run.FTCMOZI(where + ": a futás a mentés közben megszakadt, itt nem változtatott semmit ("_cp852 +
+                  r.backup_dir + ")");
+      return true;
     case Outcome::changed:
       run.FTCMOZI("'" + folder + "\\" + r.file +
                   "' megváltozott a futás óta, a mappa nincs visszaállítva!!"_cp852);
       return false;
-    case Outcome::incomplete:
-      run.FTCMOZI("'" + r.file + "' nem teljes (a futás nem fejeződött be), a mappa nincs visszaállítva!!"_cp852);
+    case Outcome::unreadable:
+      run.FTCMOZI("'" + r.file + "' nem olvasható, a mappa nincs visszaállítva!!"_cp852);
       return false;
     case Outcome::failed:
       run.FTCMOZI("'" + r.file + "' visszaállítása nem sikerült ("_cp852 + std::to_string(r.error) +
@@ -113,6 +119,13 @@ int run_undo(run::Run& run, bool dry_run) {
   }
   int restored = 0, refused = 0;
   for (const auto& folder : folders) {
+    // A conversion the run left half done is settled first, as the next
+    // run would settle it: then only whole files are put back.
+    if (!dry_run && !backup::newest_backup(folder).empty() &&
+        !conversion::report_settlement(run, conversion::settle_journal(folder))) {
+      ++refused;
+      continue;
+    }
     const backup::UndoResult r = backup::undo_folder(folder, dry_run);
     if (!report(run, folder, r)) {
       ++refused;
@@ -121,7 +134,13 @@ int run_undo(run::Run& run, bool dry_run) {
     }
   }
 
+  // A run cut short while it wrote its report may have left the temporary
+  // file of that write beside the log.
+  if (!dry_run) platform::erase_leftover_temp_files(log_folder(run));
+
   run.FTCMOZI("");
+  const bool nothing = restored == 0 && refused == 0;
+  if (nothing) run.FTCMOZI("Nincs mit visszavonni: egyik mappában sincs visszaállítható mentés."_cp852);
   // "n mappa visszaállítva, m kimaradt" (or: "visszaállítható")
   run.FTCMOZI(std::to_string(restored) + (dry_run ? " mappa visszaállítható, "_cp852 : " mappa visszaállítva, "_cp852) +
               std::to_string(refused) + " kimaradt");
@@ -129,7 +148,7 @@ int run_undo(run::Run& run, bool dry_run) {
   run.FTCMOZI("*** " + today_text() + "/" + now_time_text() + " ***");
   run::close_log(run);
   end_of_run(run);
-  return refused > 0 ? 2 : 0;
+  return refused > 0 || nothing ? 2 : 0;
 }
 
 int run_undo_program(run::Run& run, bool dry_run) noexcept {

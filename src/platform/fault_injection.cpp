@@ -17,6 +17,7 @@ struct FaultState {
   std::array<int, kKinds> armed_at{};  // count value that fails; 0 = none
   std::int64_t free_space = -1;        // bytes free_space reports; < 0 = none
   bool crashed = false;
+  bool crash_keeps_writes = false;  // the crash is a killed process
 };
 
 FaultState& state() {
@@ -41,12 +42,19 @@ void clear_faults() {
     s.count.fill(0);
     s.armed_at.fill(0);
     s.crashed = false;
+    s.crash_keeps_writes = false;
     s.free_space = -1;
   }
   detail::crash_forget_files();
 }
 
 namespace testing {
+void crash_keeps_writes(bool keep) {
+  FaultState& s = state();
+  std::lock_guard lock(s.mu);
+  s.crash_keeps_writes = keep;
+}
+
 void inject_free_space(std::int64_t bytes) {
   FaultState& s = state();
   std::lock_guard lock(s.mu);
@@ -96,6 +104,7 @@ bool injected_free_space(std::uint64_t& bytes) {
 
 bool crash_point() {
   FaultState& s = state();
+  bool keep = false;
   {
     std::lock_guard lock(s.mu);
     if (s.crashed) return true;
@@ -103,10 +112,11 @@ bool crash_point() {
     const int n = ++s.count[k];
     if (s.armed_at[k] == 0 || n != s.armed_at[k]) return false;
     s.armed_at[k] = 0;
+    keep = s.crash_keeps_writes;
   }
   // The writes are undone while the files still take writes; then nothing
   // more reaches them.
-  crash_undo_unflushed();
+  if (!keep) crash_undo_unflushed();
   {
     std::lock_guard lock(s.mu);
     s.crashed = true;

@@ -219,7 +219,9 @@ enum class Fault { open, write, flush, rename, lock, crash };
 //    code tries (closing tables, erasing files) reaches nothing, until
 //    clear_faults().
 // When the crash point is reached while an exception is already unwinding,
-// the process dies all the same but nothing more is thrown.
+// the process dies all the same but nothing more is thrown. A test may make
+// the crash a killed process instead (testing.h, crash_keeps_writes): then
+// no write is undone.
 void inject_fault(Fault kind, int nth);
 // Disarms every fault and ends a simulated crash.
 void clear_faults();

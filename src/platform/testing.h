@@ -25,6 +25,11 @@ void add_drive(char letter, const std::string& root);
 // Gives the process back the drives and location it had before set_drives.
 void reset_drives();
 
+// Makes the armed crash (fs.h, Fault::crash) a killed process instead of a
+// power failure: the operating system keeps every write made, flushed or
+// not. Until the next clear_faults.
+void crash_keeps_writes(bool keep);
+
 // Makes free_space (volume.h) report `bytes` for every volume until cleared
 // (a negative value, or the next clear_faults / set_drives).
 void inject_free_space(std::int64_t bytes);

@@ -1,11 +1,14 @@
-// Backups of a folder before the run changes it, their manifests, the free
-// space check, and undo: byte-identical files with their time stamps, the
-// refusal for a folder used since, and a second undo restoring nothing.
+// Backups of a folder before the run changes it, their manifests (also
+// what a run records before each change), the free space check, and undo:
+// byte-identical files with their time stamps, the refusal for a folder
+// used since, a second undo restoring nothing, and the undo of a run cut
+// short, told from later work by what it recorded.
 #include "backup/backup_set.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "backup/manifest.h"
@@ -24,7 +27,7 @@ constexpr const char* kFolder = "D:\\ADAT\\CEG1";
 const std::vector<std::string> kPatterns = {"I_TVEVO.DBF", "I_TVEVO*.NTX", "I_VEFOM*.*"};
 
 class Backups : public ::testing::Test {
- protected:
+ public:
   Backups() {
     put("I_TVEVO.DBF", std::string(3000, 'T') + "\x1A");
     put("I_TVEVO.NTX", std::string(1024, 'N'));
@@ -210,14 +213,220 @@ TEST_F(Backups, UndoRefusesAFolderChangedSinceTheRun) {
   EXPECT_EQ(undo_folder(kFolder, true).file, "I_VEFOM1.FRM");
 }
 
-TEST_F(Backups, UndoOfARunThatNeverFinishedIsRefused) {
-  BackupSet set;
-  const std::string backup_dir = set.protect(kFolder, kPatterns).backup_dir;
-  change_folder();
-  // No finish(): the run was cut off.
+// A run cut short: its manifest has no end, only what the run recorded
+// before each change. Each case changes the folder as such a run may have
+// left it; the undo either gives back the originals (bytes and time
+// stamps) and erases what the run made, or refuses the file named.
+struct CutShortCase {
+  const char* what;
+  std::function<void(BackupSet&, const Backups&)> run;
+  const char* refused;  // nullptr: restored
+};
+
+class CutShort : public Backups, public ::testing::WithParamInterface<CutShortCase> {};
+
+TEST_P(CutShort, UndoTellsTheRunsOwnChangesFromOthers) {
+  const CutShortCase& c = GetParam();
+  SCOPED_TRACE(c.what);
+  const auto before = test::host_tree(drives);
+  std::string backup_dir;
+  {
+    BackupSet set;
+    backup_dir = set.protect(kFolder, kPatterns).backup_dir;
+    c.run(set, *this);
+    // No finish(): the run was cut off.
+  }
+  std::string text;
+  ASSERT_TRUE(platform::read_file(backup_dir + "\\MANIFEST.TXT", text));
+  EXPECT_EQ(text.find("KESZ"), std::string::npos);
+
   const UndoResult r = undo_folder(kFolder, false);
-  EXPECT_EQ(r.outcome, UndoResult::Outcome::incomplete);
-  EXPECT_EQ(get("I_TVEVO.DBF"), std::string(4000, 'X'));
+  if (c.refused != nullptr) {
+    EXPECT_EQ(r.outcome, UndoResult::Outcome::changed);
+    EXPECT_EQ(r.file, c.refused);
+    EXPECT_TRUE(drives.exists(backup_dir + "\\MANIFEST.TXT"));
+    return;
+  }
+  ASSERT_EQ(r.outcome, UndoResult::Outcome::restored) << r.file;
+  auto after = test::host_tree(drives);
+  std::erase_if(after, [](const auto& e) { return e.first.find("RIREZODO.BAK") != std::string::npos; });
+  auto want = before;
+  std::erase_if(want, [](const auto& e) { return e.first.find("RIREZODO.BAK") != std::string::npos; });
+  for (const auto& [name, entry] : want) {
+    if (entry.is_dir) continue;
+    ASSERT_TRUE(after.count(name)) << name << " is gone";
+    EXPECT_EQ(after.at(name).bytes, entry.bytes) << name;
+    EXPECT_EQ(after.at(name).written, entry.written) << name;
+  }
+  for (const auto& [name, entry] : after) EXPECT_TRUE(want.count(name)) << name << " is left";
+  EXPECT_TRUE(drives.exists(backup_dir + ".VISSZAVONVA"));
+}
+
+// A staged file beside the folder's files, as a conversion writes one.
+std::string staged(const Backups& b, std::string_view bytes) {
+  b.put("tvevo.dbf", bytes);
+  return std::string(kFolder) + "\\tvevo.dbf";
+}
+void replace_from_staged(const Backups& b, std::string_view name) {
+  fs::rename(b.host("tvevo.dbf"), b.host(name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Backups, CutShort,
+    ::testing::Values(
+        CutShortCase{"nothing changed yet", [](BackupSet&, const Backups&) {}, nullptr},
+        CutShortCase{"a replacement recorded, then made",
+                     [](BackupSet& set, const Backups& b) {
+                       const std::string s = staged(b, "new table");
+                       ASSERT_EQ(set.record_replacing({{std::string(kFolder) + "\\I_TVEVO.DBF", s}}), 0);
+                       replace_from_staged(b, "I_TVEVO.DBF");
+                     },
+                     nullptr},
+        CutShortCase{"a replacement recorded, not made yet (the staged file goes with the journal)",
+                     [](BackupSet& set, const Backups& b) {
+                       const std::string s = staged(b, "new table");
+                       ASSERT_EQ(set.record_replacing({{std::string(kFolder) + "\\I_TVEVO.DBF", s}}), 0);
+                       fs::remove(b.host("tvevo.dbf"));
+                     },
+                     nullptr},
+        CutShortCase{"two replacements of one file, the first left",
+                     [](BackupSet& set, const Backups& b) {
+                       // A name relative to the current folder, as the table layer gives it.
+                       platform::change_drive('D');
+                       ASSERT_EQ(platform::change_dir("\\ADAT\\CEG1"), 0);
+                       ASSERT_EQ(set.record_replacing({{"I_TVEVO.NTX", staged(b, "first")}}), 0);
+                       replace_from_staged(b, "I_TVEVO.NTX");
+                       ASSERT_EQ(set.record_replacing({{"I_TVEVO.NTX", staged(b, "second")}}), 0);
+                       fs::remove(b.host("tvevo.dbf"));
+                       platform::change_drive('C');
+                     },
+                     nullptr},
+        CutShortCase{"a change in place of two files stopped half way",
+                     [](BackupSet& set, const Backups& b) {
+                       ASSERT_EQ(set.record_changing({std::string(kFolder) + "\\I_TVEVO.DBF",
+                                                      std::string(kFolder) + "\\I_TVEVO.NTX"}),
+                                 0);
+                       b.put("I_TVEVO.DBF", "half of a change");
+                       b.put("I_TVEVO.NTX", "");
+                       b.put("RZ0A1B2C.TMP", "an index build's temporary file");
+                     },
+                     nullptr},
+        CutShortCase{"a form file recorded and made, another recorded only",
+                     [](BackupSet& set, const Backups& b) {
+                       b.put("SOURCE.FRM", "new form");
+                       const std::string src = std::string(kFolder) + "\\SOURCE.FRM";
+                       ASSERT_EQ(set.record_replacing({{std::string(kFolder) + "\\I_VEFOM1.FRM", src}}), 0);
+                       ASSERT_EQ(set.record_replacing({{std::string(kFolder) + "\\I_VEFOM2.FRM", src}}), 0);
+                       fs::copy_file(b.host("SOURCE.FRM"), b.host("I_VEFOM1.FRM"));
+                       fs::remove(b.host("SOURCE.FRM"));
+                     },
+                     nullptr},
+        CutShortCase{"a file no pattern names, saved when it is first recorded",
+                     [](BackupSet& set, const Backups& b) {
+                       ASSERT_EQ(set.record_changing({std::string(kFolder) + "\\I_SZAMF.DBF"}), 0);
+                       b.put("I_SZAMF.DBF", "changed in place");
+                       ASSERT_EQ(set.record_changed({std::string(kFolder) + "\\I_SZAMF.DBF"}), 0);
+                     },
+                     nullptr},
+        CutShortCase{"a change nobody recorded",
+                     [](BackupSet&, const Backups& b) { b.put("I_TVEVO2.NTX", "the application's work"); },
+                     "I_TVEVO2.NTX"},
+        CutShortCase{"a change in place, over, then the application's work",
+                     [](BackupSet& set, const Backups& b) {
+                       ASSERT_EQ(set.record_changing({std::string(kFolder) + "\\I_TVEVO.DBF"}), 0);
+                       b.put("I_TVEVO.DBF", "marked");
+                       ASSERT_EQ(set.record_changed({std::string(kFolder) + "\\I_TVEVO.DBF"}), 0);
+                       b.put("I_TVEVO.DBF", "marked and used since");
+                     },
+                     "I_TVEVO.DBF"},
+        CutShortCase{"a file the run made, then used",
+                     [](BackupSet& set, const Backups& b) {
+                       b.put("SOURCE.FRM", "new form");
+                       ASSERT_EQ(set.record_replacing(
+                                     {{std::string(kFolder) + "\\I_VEFOM1.FRM", std::string(kFolder) + "\\SOURCE.FRM"}}),
+                                 0);
+                       fs::remove(b.host("SOURCE.FRM"));
+                       b.put("I_VEFOM1.FRM", "edited form");
+                     },
+                     "I_VEFOM1.FRM"},
+        CutShortCase{"a saved file gone",
+                     [](BackupSet&, const Backups& b) { fs::remove(b.host("I_TVEVO.NTX")); }, "I_TVEVO.NTX"}),
+    [](const testing::TestParamInfo<CutShortCase>& c) { return "case" + std::to_string(c.index); });
+
+TEST_F(Backups, TheReplacementHookFindsTheSetThatProtectsTheFolder) {
+  BackupSet other;  // protects nothing
+  const std::string s = staged(*this, "new table");
+  EXPECT_EQ(record_replacing({{std::string(kFolder) + "\\I_TVEVO.DBF", s}}), 0);  // nobody protects it: no record
+  std::string backup_dir;
+  {
+    BackupSet set;
+    backup_dir = set.protect(kFolder, kPatterns).backup_dir;
+    BackupSet newer;  // made later, protects nothing
+    ASSERT_EQ(record_replacing({{std::string(kFolder) + "\\I_TVEVO.DBF", s}}), 0);
+  }
+  std::string text;
+  ASSERT_TRUE(platform::read_file(backup_dir + "\\MANIFEST.TXT", text));
+  Manifest m;
+  ASSERT_TRUE(parse_manifest(text, m));
+  EXPECT_EQ(m.written, (std::vector<FileSum>{{"I_TVEVO.DBF", 9, sha256_hex("new table")}}));
+  // A set gone is asked no more.
+  EXPECT_EQ(record_replacing({{std::string(kFolder) + "\\I_TVEVO.DBF", s}}), 0);
+}
+
+TEST_F(Backups, AFileHeldByAnotherProgramIsNeitherSavedNorRecorded) {
+  BackupSet set;
+  const std::string backup_dir = set.protect(kFolder, {"I_TVEVO.DBF"}).backup_dir;
+  const std::string invoices = std::string(kFolder) + "\\I_SZAMF.DBF";
+  platform::OpenResult holder = platform::open_file(invoices, platform::Share::exclusive, platform::Access::read_write);
+  ASSERT_TRUE(holder.file);
+  // The change itself fails on its own (the run opens what it changes
+  // exclusively); the record neither fails nor names the file, which an
+  // undo would otherwise take for one the run made.
+  EXPECT_EQ(set.record_changing({invoices}), 0);
+  EXPECT_EQ(set.record_replacing({{invoices, std::string(kFolder) + "\\I_TVEVO.NTX"}}), 0);
+  EXPECT_EQ(set.record_changed({invoices}), 0);
+  holder.file->close();
+  std::string text;
+  ASSERT_TRUE(platform::read_file(backup_dir + "\\MANIFEST.TXT", text));
+  Manifest m;
+  ASSERT_TRUE(parse_manifest(text, m));
+  EXPECT_EQ(m.saved.size(), 1u);
+  EXPECT_TRUE(m.written.empty());
+  EXPECT_TRUE(m.changing.empty());
+  EXPECT_FALSE(drives.exists(backup_dir + "\\I_SZAMF.DBF"));
+}
+
+TEST_F(Backups, ARunStoppedWhileSavingChangedNothingAndItsBackupIsSetAside) {
+  // The folder made, a copy in it, no manifest yet.
+  drives.write_file(std::string(kFolder) + "\\RIREZODO.BAK\\20261216-195400\\I_TVEVO.DBF", "half");
+  EXPECT_EQ(undo_folder(kFolder, true).outcome, UndoResult::Outcome::untouched);
+  EXPECT_TRUE(drives.exists(std::string(kFolder) + "\\RIREZODO.BAK\\20261216-195400"));
+  EXPECT_EQ(undo_folder(kFolder, false).outcome, UndoResult::Outcome::untouched);
+  EXPECT_TRUE(drives.exists(std::string(kFolder) + "\\RIREZODO.BAK\\20261216-195400.VISSZAVONVA"));
+  EXPECT_EQ(get("I_TVEVO.DBF"), std::string(3000, 'T') + "\x1A");
+  EXPECT_EQ(undo_folder(kFolder, false).outcome, UndoResult::Outcome::none);
+}
+
+TEST_F(Backups, AFinishedManifestOfTheFirstFormatStillUndoes) {
+  // As the first version wrote it, after a run that rewrote the table.
+  drives.write_file(std::string(kFolder) + "\\RIREZODO.BAK\\20261216-195400\\I_TVEVO.DBF", get("I_TVEVO.DBF"));
+  const std::string original = get("I_TVEVO.DBF");
+  put("I_TVEVO.DBF", "the run's table");
+  const std::string manifest = "RIREZODO-MENTES\t1\r\nMAPPA\tD:\\ADAT\\CEG1\r\nMINTA\tI_TVEVO.DBF\r\n"
+                               "MENTVE\t" + std::to_string(original.size()) + "\t" + sha256_hex(original) +
+                               "\tI_TVEVO.DBF\r\nUTANA\t15\t" + sha256_hex("the run's table") +
+                               "\tI_TVEVO.DBF\r\nKESZ\r\n";
+  drives.write_file(std::string(kFolder) + "\\RIREZODO.BAK\\20261216-195400\\MANIFEST.TXT", manifest);
+  const UndoResult r = undo_folder(kFolder, false);
+  ASSERT_EQ(r.outcome, UndoResult::Outcome::restored) << r.file;
+  EXPECT_EQ(get("I_TVEVO.DBF"), original);
+
+  // And a finished manifest of this version is written with those lines only.
+  Manifest m;
+  ASSERT_TRUE(parse_manifest(manifest, m));
+  m.written = {{"I_TVEVO.DBF", 1, std::string(64, 'e')}};
+  m.changing = {"I_TVEVO.NTX"};
+  EXPECT_EQ(format_manifest(m), manifest);
 }
 
 TEST_F(Backups, UndoTakesTheNewestBackupAndAStoppedUndoCanBeRepeated) {
@@ -258,6 +467,13 @@ TEST(Manifest, FormatAndParseAgree) {
   Manifest parsed;
   ASSERT_TRUE(parse_manifest(format_manifest(m), parsed));
   EXPECT_EQ(parsed, m);
+  // While the run works.
+  m.written = {{"I_ANDEF.DBF", 14, std::string(64, 'd')}, {"I_ANDEF.DBF", 15, std::string(64, 'e')}};
+  m.changing = {"I_ANDEF.NTX"};
+  ASSERT_TRUE(parse_manifest(format_manifest(m), parsed));
+  EXPECT_EQ(parsed, m);
+  m.written.clear();
+  m.changing.clear();
   m.complete = true;
   m.after = {{"I_ANDEF.DBF", 13, std::string(64, 'b')}};
   m.removed = {"OLD.FRM"};

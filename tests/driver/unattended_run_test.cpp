@@ -297,7 +297,7 @@ TEST(Backups, TurnedOffTheRunMakesNone) {
 
 // A run, then the undo: every file as before, byte for byte and with its
 // time stamp; a folder changed since is refused while the others are
-// restored; a second undo restores nothing.
+// restored; a second undo restores nothing and says so (exit code 2).
 class RunAndUndo : public ::testing::Test {
  protected:
   RunAndUndo() {
@@ -340,11 +340,14 @@ TEST_F(RunAndUndo, EveryFileComesBackWithItsTimeStamp) {
   EXPECT_NE(log.find(logged("'D:\\LEER' visszaállítva (")), std::string::npos) << log;
   EXPECT_NE(log.find(logged("2 mappa visszaállítva, 0 kimaradt")), std::string::npos) << log;
 
-  // A second undo has nothing left to restore.
-  EXPECT_EQ(undo(false), 0);
+  // A second undo has nothing left to restore, and says so.
+  EXPECT_EQ(undo(false), 2);
   EXPECT_EQ(files_of(u.drives), original);
   const std::string second = u.drives.read_file("C:\\RIREZODO\\RIREZODO_VISSZA.LOG");
   EXPECT_NE(second.find(logged("'D:\\DATA': nincs visszaállítható mentés")), std::string::npos) << second;
+  EXPECT_NE(second.find(logged("Nincs mit visszavonni: egyik mappában sincs visszaállítható mentés.")),
+            std::string::npos)
+      << second;
   EXPECT_NE(second.find(logged("0 mappa visszaállítva, 0 kimaradt")), std::string::npos) << second;
 }
 

@@ -8,7 +8,7 @@
 # same answers ("I" everywhere) would have them; the tables; every backup
 # byte-identical to the original with its time stamp and its manifest right;
 # the undo giving back every file byte-identical with its time stamp; a
-# second undo restoring nothing.
+# second undo restoring nothing and saying so (exit code 2).
 bcheck="$here/backup_check.py"
 
 unattended_prepare() {
@@ -45,8 +45,11 @@ unattended_checks() {
   as_utf8 "$work/undo_out" | grep -q "^4 mappa visszaállítva, 0 kimaradt" ||
     fail "undo output: $(as_utf8 "$work/undo_out" | tail -3)"
 
+  # Nothing is left to undo: the undo says so, exit code 2.
   rc=$(run_unattended "$work/undo2_out" "$options_undo")
-  [ "$rc" = 0 ] || fail "second undo: exit code $rc"
+  [ "$rc" = 2 ] || fail "second undo: exit code $rc, expected 2"
+  as_utf8 "$work/undo2_out" | grep -q "^Nincs mit visszavonni: egyik mappában sincs visszaállítható mentés." ||
+    fail "second undo: $(as_utf8 "$work/undo2_out" | tail -3)"
   as_utf8 "$work/undo2_out" | grep -q "^0 mappa visszaállítva, 0 kimaradt" ||
     fail "second undo restored: $(as_utf8 "$work/undo2_out" | tail -3)"
   out=$("$py" "$bcheck" same "$before" "$drives" 2>&1) || fail "after the second undo: $out"
