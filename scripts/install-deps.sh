@@ -4,7 +4,9 @@
 #     run    build and run the Linux program and the sample writer
 #     test   everything the test command builds and runs: the native and
 #            sanitizer builds, fuzzing, the Windows builds (32-bit and
-#            64-bit MinGW-w64) and Wine, 32-bit Wine where Debian has it
+#            64-bit MinGW-w64) and Wine, 32-bit Wine where Debian has it,
+#            LibreOffice Calc without a window (the review report's round
+#            trip through a spreadsheet)
 #     bench  the benchmarks and what they compare against
 # Packages already present are not touched, so a second run is quick.
 set -euo pipefail
@@ -16,7 +18,7 @@ test_packages=(
   libgtest-dev googletest
   mingw-w64 g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-i686
-  wine wine64 tmux python3 python3-dbfread
+  wine wine64 tmux python3 python3-dbfread libreoffice-calc-nogui
 )
 bench_packages=("${run_packages[@]}" libgtest-dev tmux sqlite3 valgrind python3)
 

@@ -13,51 +13,40 @@ namespace rz::conversion {
 
 namespace {
 
-// The code field of a table: the customer code of I_TVEVO, the partner
-// code of the others.
-std::string code_field(const PartnerFields& fields) {
-  return fields.prefix == "S_" ? "S_VEVOS" : fields.prefix + "KOD";
-}
-
-// A field of the current record as stored, without surrounding blanks.
-std::string stored_text(tables::Workspace& db, int field) {
-  if (field == 0) return {};
-  const Value v = db.FIELDGET(field);
-  if (v.is_number()) return std::string(ALLTRIM(format_number(v.number, v.width, v.decimals)));
-  return std::string(ALLTRIM(v.text));
-}
-
 void join(std::string& reasons, std::string_view reason) {
   if (!reasons.empty()) reasons += ", ";
   reasons += reason;
 }
 
-// Characters that make a report field quoted: the same bytes in code page
-// 852 and in UTF-8.
-constexpr std::string_view kQuoted = ";\"\r\n";
+// Characters that make a report cell quoted: separators a spreadsheet may
+// take (LibreOffice ticks the comma beside ";" by default), the quote and
+// line ends. The same bytes in code page 852 and in UTF-8.
+constexpr std::string_view kQuoted = ";,\t\"\r\n";
 
-// Appends one field of a report row: quoted when it holds ";", a quote or a
-// line end.
-void append_csv_field(std::string& line, std::string_view utf8) {
-  if (utf8.find_first_of(kQuoted) == std::string_view::npos) {
-    line += utf8;
-    return;
-  }
+void append_quoted(std::string& line, std::string_view text) {
   line += '"';
-  for (char c : utf8) {
+  for (char c : text) {
     if (c == '"') line += '"';
     line += c;
   }
   line += '"';
 }
 
-// Appends a code page 852 field of a report row in UTF-8.
-void append_text_field(std::string& line, std::string_view cp852, int* replaced) {
-  if (cp852.find_first_of(kQuoted) == std::string_view::npos) {
-    platform::append_cp852_text_as_utf8(line, cp852, replaced);
-    return;
-  }
-  append_csv_field(line, platform::cp852_text_to_utf8(cp852, replaced));
+// Longer texts are never read as a number or a date, and a formula holds
+// at most 255 characters of text in Excel.
+constexpr std::size_t kFormulaTextLimit = 255;
+
+// The logical values Hungarian and English spreadsheets recognise.
+bool is_logical_word(std::string_view text) {
+  const std::string lower = ascii_lower(text);
+  return lower == "igaz" || lower == "hamis" || lower == "true" || lower == "false";
+}
+
+// Appends a code page 852 cell of a report row in UTF-8.
+void append_text_cell(std::string& line, std::string_view cp852, int* replaced) {
+  std::string utf8;
+  platform::append_cp852_text_as_utf8(utf8, cp852, replaced);
+  append_report_cell(line, utf8);
 }
 
 }  // namespace
@@ -67,8 +56,40 @@ std::string current_folder() {
   return std::string(1, drive) + ":\\" + platform::current_dir(drive);
 }
 
+bool spreadsheet_would_convert(std::string_view utf8) {
+  const std::string_view text = ALLTRIM(utf8);
+  if (text.empty() || text.size() > kFormulaTextLimit) return false;
+  if (text.find_first_of("0123456789") != std::string_view::npos) return true;
+  if (text.find_first_of("=+-@") == 0) return true;
+  return is_logical_word(text);
+}
+
+void append_report_cell(std::string& line, std::string_view utf8) {
+  const bool quoted = utf8.find_first_of(kQuoted) != std::string_view::npos;
+  if (!spreadsheet_would_convert(utf8)) {
+    if (quoted) {
+      append_quoted(line, utf8);
+    } else {
+      line += utf8;
+    }
+    return;
+  }
+  std::string formula = "=\"";
+  for (char c : utf8) {
+    if (c == '"') formula += '"';
+    formula += c;
+  }
+  formula += '"';
+  // ="1-3" stands bare; with a separator or quote inside it is quoted whole.
+  if (quoted) {
+    append_quoted(line, formula);
+  } else {
+    line += formula;
+  }
+}
+
 ReviewTable review_table(run::Run& run, std::string_view table, const PartnerFields& fields) {
-  ReviewTable t{current_folder(), std::string(table), run.db.FIELDPOS(code_field(fields)), {}};
+  ReviewTable t{current_folder(), std::string(table), record_fields(run.db, fields), {}};
   for (const FieldDesc& f : run.db.DBSTRUCT()) {
     const std::string name = ascii_upper(f.name);
     const auto length = static_cast<std::size_t>(f.length);
@@ -137,10 +158,17 @@ bool note_detailed_for_review(run::Run& run, const ReviewTable& t, std::string_v
   if (db.DELETED()) return false;
   std::string reasons = detailed_review_reasons(address, stored, split, t.widths);
   if (reasons.empty()) return false;
-  run::ReviewRow row{t.folder, t.table, db.RECNO(), stored_text(db, t.code_field),
-                     std::string(ALLTRIM(address)), std::string(ALLTRIM(stored.name)),
-                     std::string(ALLTRIM(stored.type)), std::string(ALLTRIM(stored.house)),
-                     std::move(reasons)};
+  const RecordTexts record = record_texts(db, t.fields);
+  run::ReviewRow row{t.folder,
+                     t.table,
+                     db.RECNO(),
+                     record.code,
+                     std::string(ALLTRIM(address)),
+                     std::string(ALLTRIM(stored.name)),
+                     std::string(ALLTRIM(stored.type)),
+                     std::string(ALLTRIM(stored.house)),
+                     std::move(reasons),
+                     review_check(record)};
   row.building = std::string(ALLTRIM(stored.building));
   row.staircase = std::string(ALLTRIM(stored.staircase));
   row.floor = std::string(ALLTRIM(stored.floor));
@@ -157,34 +185,60 @@ void note_for_review(run::Run& run, const ReviewTable& t, std::string_view addre
   if (db.DELETED()) return;
   std::string reasons = review_reasons(address, stored, split, t.widths);
   if (reasons.empty()) return;
-  const run::ReviewRow row{t.folder, t.table, db.RECNO(), stored_text(db, t.code_field),
-                           std::string(ALLTRIM(address)), std::string(ALLTRIM(stored.name)),
-                           std::string(ALLTRIM(stored.type)), std::string(ALLTRIM(stored.house)),
-                           std::move(reasons)};
+  const RecordTexts record = record_texts(db, t.fields);
+  const run::ReviewRow row{t.folder,
+                           t.table,
+                           db.RECNO(),
+                           record.code,
+                           std::string(ALLTRIM(address)),
+                           std::string(ALLTRIM(stored.name)),
+                           std::string(ALLTRIM(stored.type)),
+                           std::string(ALLTRIM(stored.house)),
+                           std::move(reasons),
+                           review_check(record)};
   int replaced = 0;
   const std::string line = review_report_line(row, &replaced);
   run.summary.review_rows.add(line, replaced);
+}
+
+bool stored_as_split(const std::array<std::string, 7>& stored, const AddressParts& split,
+                     const PartWidths& widths) {
+  const auto same = [](std::string_view stored_part, std::string_view split_part, std::size_t width) {
+    return ALLTRIM(stored_part) == ALLTRIM(split_part.substr(0, width));
+  };
+  if (!same(stored[0], split.name, widths.name) || !same(stored[1], split.type, widths.type) ||
+      !same(stored[2], split.house, widths.house)) {
+    return false;
+  }
+  for (std::size_t i = 3; i < stored.size(); ++i) {
+    if (!EMPTY(stored[i])) return false;
+  }
+  return true;
+}
+
+bool edited_parts_need_a_look(std::string_view name, std::string_view type) {
+  return EMPTY(type) || (EMPTY(name) && ALLTRIM(type) != kLotNumberType);
 }
 
 void review_split_table(run::Run& run, std::string_view table, const PartnerFields& fields) {
   tables::Workspace& db = run.db;
   run::RunState& st = run.state;
   const ReviewTable t = review_table(run, table, fields);
-  // Field positions looked up once for the whole table.
-  const int address_field = db.FIELDPOS(fields.address);
-  const int ktnev = db.FIELDPOS(fields.prefix + "KTNEV");
-  const int ktjel = db.FIELDPOS(fields.prefix + "KTJEL");
-  const int hazsz = db.FIELDPOS(fields.prefix + "HAZSZ");
   AddressSplitter splitter(run.screen, st);
   db.DBGOTOP();
   while (!db.EOF_()) {
     if (!db.DELETED()) {
-      const std::string address(RTRIM(db.FIELDGET(address_field).text));
-      const AddressParts stored{db.FIELDGET(ktnev).text, db.FIELDGET(ktjel).text, db.FIELDGET(hazsz).text};
+      const std::string address(RTRIM(db.FIELDGET(t.fields.address).text));
+      const RecordTexts record = record_texts(db, t.fields);
+      const AddressParts stored{record.parts[0], record.parts[1], record.parts[2]};
       run.screen.DEVPOS(kEchoRow, 0);
       splitter.FBONT(address);
       const AddressParts split{st.CUTCANEVE, st.CKOZTERJELLEG, st.CHAZSZAM};
-      note_for_review(run, t, address, stored, split);
+      if (stored_as_split(record.parts, split, t.widths)) {
+        note_for_review(run, t, address, stored, split);
+      } else if (edited_parts_need_a_look(stored.name, stored.type)) {
+        note_for_review(run, t, address, stored, stored);
+      }
     }
     db.DBSKIP(1);
   }
@@ -196,22 +250,24 @@ std::string review_report_line(const run::ReviewRow& r, int* replaced, bool deta
   std::string line;
   line.reserve(256);
   for (const std::string* text : {&r.folder, &r.table}) {
-    append_text_field(line, *text, replaced);
+    append_text_cell(line, *text, replaced);
     line += ';';
   }
-  line += std::to_string(r.record);
+  append_report_cell(line, std::to_string(r.record));
   for (const std::string* text : {&r.code, &r.address, &r.name, &r.type, &r.house}) {
     line += ';';
-    append_text_field(line, *text, replaced);
+    append_text_cell(line, *text, replaced);
   }
   if (detailed) {
     for (const std::string* text : {&r.building, &r.staircase, &r.floor, &r.door}) {
       line += ';';
-      append_text_field(line, *text, replaced);
+      append_text_cell(line, *text, replaced);
     }
   }
   line += ';';
-  append_csv_field(line, r.reasons);
+  append_report_cell(line, r.reasons);
+  line += ';';
+  line += r.check;
   line += "\r\n";
   return line;
 }

@@ -1,15 +1,19 @@
 // The address review report: which records of a split table need a look by
 // hand (no public-space type found, a part cut to its field's width, no
 // public-space name, no address), and the report file as a spreadsheet
-// opens it (UTF-8 with a byte-order mark, ";" between fields, CR LF).
+// opens it (UTF-8 with a byte-order mark, ";" between fields, CR LF). Each
+// row ends with the record's check (conversion/review_check.h), by which an
+// edited report is written back (--apply-review).
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "conversion/detailed_address.h"
 #include "conversion/partner_table.h"
+#include "conversion/review_check.h"
 #include "run/run_summary.h"
 
 namespace rz::driver {
@@ -36,7 +40,7 @@ struct PartWidths {
 struct ReviewTable {
   std::string folder;  // current_folder()
   std::string table;
-  int code_field = 0;  // position of the customer or partner code, 0 when none
+  RecordFields fields;  // what the rows show and the check sums up
   PartWidths widths;
 };
 ReviewTable review_table(run::Run& run, std::string_view table, const PartnerFields& fields);
@@ -73,19 +77,44 @@ std::string detailed_review_reasons(std::string_view address, const DetailedAddr
 bool note_detailed_for_review(run::Run& run, const ReviewTable& t, std::string_view address,
                               const DetailedAddress& stored, const DetailedAddress& split);
 
+// A table an earlier run split holds records of two kinds. One whose stored
+// parts (trimmed, in the order of kPartNames) are the ones the plain split
+// gives for its address today, each cut to its field's width, and the four
+// parts that split leaves alone empty: nobody has edited it, and it is
+// judged (or, with --detailed, split again) as a fresh split would be.
+bool stored_as_split(const std::array<std::string, 7>& stored, const AddressParts& split,
+                     const PartWidths& widths);
+
+// Parts that differ were set by hand or by --apply-review (or, seen without
+// --detailed, by a detailed split): they stay, and the record is listed only
+// when they themselves need a look, with no type or an empty name (a lot
+// number has none).
+bool edited_parts_need_a_look(std::string_view name, std::string_view type);
+
 // Judges every record of an already split table (open in the current area)
-// from its address field and stored parts.
+// by the two rules above.
 void review_split_table(run::Run& run, std::string_view table, const PartnerFields& fields);
 
 // The report's first bytes: the UTF-8 byte-order mark and the header row.
 inline constexpr std::string_view kReviewReportHeader =
-    "\xEF\xBB\xBFMappa;Tábla;Rekord;Kód;Eredeti cím;Közterület neve;Jellege;Házszám;Ok\r\n";
+    "\xEF\xBB\xBFMappa;Tábla;Rekord;Kód;Eredeti cím;Közterület neve;Jellege;Házszám;Ok;Ellenőrző\r\n";
+
+// Whether a spreadsheet opening the report would take the cell for a number,
+// a date, a time, a logical value or a formula: a text with a digit in it,
+// one beginning with = + - or @, or IGAZ / HAMIS / TRUE / FALSE. Such a cell
+// is written as ="..." and shown and saved as the text.
+bool spreadsheet_would_convert(std::string_view utf8);
+
+// Appends one cell of a report row (UTF-8): as ="..." when a spreadsheet
+// would convert it, quoted when it holds a separator a spreadsheet may use
+// (";", ",", tab), a quote or a line end.
+void append_report_cell(std::string& line, std::string_view utf8);
 
 // The header of the report of a detailed split: four more columns after
 // the house number.
 inline constexpr std::string_view kDetailedReviewReportHeader =
     "\xEF\xBB\xBFMappa;Tábla;Rekord;Kód;Eredeti cím;Közterület neve;Jellege;Házszám;"
-    "Épület;Lépcsőház;Emelet;Ajtó;Ok\r\n";
+    "Épület;Lépcsőház;Emelet;Ajtó;Ok;Ellenőrző\r\n";
 
 // One row of the report as its line (UTF-8, CR LF); with `detailed` the
 // building, staircase, floor and door after the house number. `replaced` is

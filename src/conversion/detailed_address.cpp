@@ -31,7 +31,6 @@ constexpr FloorWord kFloorWords[] = {
 };
 
 constexpr std::string_view kLotMarker = "hrsz";
-constexpr std::string_view kLotType = "hrsz.";
 constexpr std::string_view kUtca = "utca";
 
 bool is_capital(char c) {
@@ -340,7 +339,7 @@ bool Reader::lot_number(DetailedAddress& out) const {
     std::string_view name = ALLTRIM(before_token(name_end));
     while (!name.empty() && name.back() == ',') name = ALLTRIM(name.substr(0, name.size() - 1));
     out.name = std::string(name);
-    out.type = std::string(kLotType);
+    out.type = std::string(kLotNumberType);
     out.house = std::string(span(number, number_to));
     out.lot_number = true;
     if (!parse_rest(rest, false, out)) {

@@ -21,6 +21,9 @@
 
 namespace rz::conversion {
 
+// The type a lot number stands under.
+inline constexpr std::string_view kLotNumberType = "hrsz.";
+
 struct DetailedAddress {
   std::string name;   // as written, blanks trimmed at both ends
   std::string type;   // as NAV spells it, lower case; "hrsz." for a lot number

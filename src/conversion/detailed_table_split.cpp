@@ -19,7 +19,6 @@ using tables::Workspace;
 
 constexpr const char* kParts[] = {"KTNEV", "KTJEL", "HAZSZ", "EPLET", "LPHAZ", "SZINT", "AJTOS"};
 constexpr std::size_t kPlainParts = 3;
-constexpr std::string_view kLotType = "hrsz.";
 
 // The seven part fields of the table open in the current area, by position
 // (0: the table lacks it), with the review context of the table.
@@ -48,11 +47,9 @@ class TableParts {
   bool as_the_plain_split_left(const std::string& address, const DetailedAddress& stored) {
     splitter_.FBONT(address);
     const run::RunState& st = run_.state;
-    const PartWidths& w = review_.widths;
-    return stored.name == RTRIM(std::string_view(st.CUTCANEVE).substr(0, w.name)) &&
-           stored.type == RTRIM(std::string_view(st.CKOZTERJELLEG).substr(0, w.type)) &&
-           stored.house == RTRIM(std::string_view(st.CHAZSZAM).substr(0, w.house)) &&
-           stored.building.empty() && stored.staircase.empty() && stored.floor.empty() && stored.door.empty();
+    return stored_as_split({stored.name, stored.type, stored.house, stored.building, stored.staircase,
+                            stored.floor, stored.door},
+                           {st.CUTCANEVE, st.CKOZTERJELLEG, st.CHAZSZAM}, review_.widths);
   }
 
   // The detailed split of `address`; a post-office box keeps the plain
@@ -87,10 +84,11 @@ class TableParts {
   }
 
   // A record whose edited parts stay: noted only when they themselves need
-  // a look (no type, an empty name where the type is not a lot number's).
+  // a look.
   void judge_kept(const std::string& address, const DetailedAddress& stored) {
+    if (!edited_parts_need_a_look(stored.name, stored.type)) return;
     DetailedAddress as_kept = stored;
-    as_kept.lot_number = stored.type == kLotType;
+    as_kept.lot_number = stored.type == kLotNumberType;
     if (note_detailed_for_review(run_, review_, address, stored, as_kept))
       ++run_.summary.addresses_detailed_to_check;
   }

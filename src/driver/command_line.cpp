@@ -55,6 +55,9 @@ const OptionRule kOptions[] = {
     {{"undo", ""}, Kind::flag, [](Options& o) -> bool& { return o.undo; }, nullptr, nullptr, "",
      "visszaállítja a legutóbbi futás előtti állapotot",
      "restore the files as they were before the last run"},
+    {{"apply-review", "javitas"}, Kind::text, nullptr, [](Options& o) -> std::optional<std::string>& { return o.apply_review; }, nullptr, "FÁJL",
+     "a táblázatkezelőben javított címlista (RIREZODO_CIMEK.CSV) beírása a táblákba; napló: RIREZODO_JAVITAS.LOG",
+     "write the corrections of the edited address report into the tables; log RIREZODO_JAVITAS.LOG"},
     {{"detailed", "reszletes"}, Kind::flag, [](Options& o) -> bool& { return o.detailed; }, nullptr, nullptr, "",
      "részletes címbontás: épület, lépcsőház, emelet, ajtó is; a közterület-jelleget úgy keresi, ahogy az ember olvassa",
      "detailed address split: building, staircase, floor and door too; type words found as a person reads them"},
@@ -162,6 +165,9 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
                      ", " + typed;
       return result;
     }
+  }
+  if (o.undo && o.apply_review) {
+    result.error = "Az --undo és az --apply-review nem adható meg együtt / --undo and --apply-review cannot be combined";
   }
   return result;
 }

@@ -26,6 +26,9 @@ struct Options {
   std::optional<bool> mark;
   // --log-dir DIR: where the log and report are written (as typed).
   std::optional<std::string> log_dir;
+  // --apply-review FILE, /JAVITAS FILE: the edited review report whose
+  // corrections are written into the tables (as typed).
+  std::optional<std::string> apply_review;
 
   friend bool operator==(const Options&, const Options&) = default;
 };

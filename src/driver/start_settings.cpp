@@ -23,11 +23,13 @@ run::RunSettings settings_of(const Options& o) {
   if (o.empty_invoices) s.empty_invoices = *o.empty_invoices ? 'I' : 'N';
   if (o.mark) s.mark = *o.mark ? 'I' : 'N';
   if (o.log_dir) s.log_dir = cp852_of_argument(*o.log_dir);
+  if (o.apply_review) s.review_file = cp852_of_argument(*o.apply_review);
   s.detailed = o.detailed;
   return s;
 }
 
 Work work_of(const Options& o) {
+  if (o.apply_review) return o.dry_run ? Work::apply_review_trial : Work::apply_review;
   if (!o.undo) return o.dry_run ? Work::preview : Work::prepare;
   return o.dry_run ? Work::undo_trial : Work::undo;
 }

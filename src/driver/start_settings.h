@@ -14,7 +14,8 @@ namespace rz::driver {
 // directory.
 run::RunSettings settings_of(const Options& options);
 
-// Prepare, its preview, undo, or the undo's dry run.
+// Prepare, its preview, undo, the undo's dry run, the apply of an edited
+// review report or its dry run.
 Work work_of(const Options& options);
 
 }  // namespace rz::driver

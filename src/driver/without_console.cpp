@@ -8,6 +8,7 @@
 #include "driver/preview_run.h"
 #include "driver/program.h"
 #include "driver/undo_run.h"
+#include "driver/apply_review_run.h"
 #include "platform/headless/headless_device.h"
 #include "platform/cp852.h"
 #include "platform/standard_streams.h"
@@ -22,6 +23,8 @@ int run_work(run::Run& run, Work work) noexcept {
     case Work::preview: return run_preview_program(run);
     case Work::undo: return run_undo_program(run, false);
     case Work::undo_trial: return run_undo_program(run, true);
+    case Work::apply_review: return run_apply_review_program(run, false);
+    case Work::apply_review_trial: return run_apply_review_program(run, true);
   }
   return 1;
 }

@@ -8,7 +8,7 @@
 namespace rz::driver {
 
 // What the program was started to do.
-enum class Work { prepare, preview, undo, undo_trial };
+enum class Work { prepare, preview, undo, undo_trial, apply_review, apply_review_trial };
 
 // Runs `work` without a console and returns the exit code. `settings`
 // supplies the answers (its `unattended` is set here); `backups` false turns

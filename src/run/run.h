@@ -34,6 +34,9 @@ struct RunSettings {
   // A preview: the run changes nothing on the drives (platform/preview.h is
   // on); its log and report have names of their own.
   bool preview = false;
+  // --apply-review: the edited review report to write back (a path as the
+  // program names files, code page 852).
+  std::string review_file;
   // Addresses are split in detail (building, staircase, floor, door too),
   // and the review report has the columns of those parts.
   bool detailed = false;

@@ -29,6 +29,7 @@ struct ReviewRow {
   std::string address;  // the address as it stood, trimmed
   std::string name, type, house;  // the three parts as written, trimmed
   std::string reasons;  // joined with ", "
+  std::string check{};  // the record's check when the row was noted (letters and digits)
   // The other four parts as written, trimmed: in the report of a detailed
   // split only.
   std::string building{}, staircase{}, floor{}, door{};

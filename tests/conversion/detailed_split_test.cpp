@@ -9,6 +9,7 @@
 #include "console/screen.h"
 #include "conversion/address_report.h"
 #include "conversion/partner_table.h"
+#include "conversion/review_check.h"
 #include "conversion/public_space_types.h"
 #include "platform/fs.h"
 #include "platform/headless/headless_device.h"
@@ -69,7 +70,27 @@ class DetailedSplit : public ::testing::Test {
     return out;
   }
 
+  // The rows without their check, which checks_match compares with the
+  // records.
   std::vector<std::string> rows() const {
+    std::vector<std::string> out = lines();
+    for (std::string& line : out) line.resize(line.rfind(';'));
+    return out;
+  }
+
+  // The check of every row is the one of its record in the table as written.
+  void checks_match() {
+    ASSERT_TRUE(db_.DBUSEAREA(true, "I_TVEVO", {}, false, true));
+    const RecordFields fields = record_fields(db_, partner_fields("I_TVEVO"));
+    for (const std::string& line : lines()) {
+      const std::size_t record_at = line.find(";=\"", line.find(';') + 1) + 3;
+      db_.DBGOTO(static_cast<std::uint32_t>(std::stoul(line.substr(record_at))));
+      EXPECT_EQ(line.substr(line.rfind(';') + 1), review_check(record_texts(db_, fields))) << line;
+    }
+    db_.DBCLOSEAREA();
+  }
+
+  std::vector<std::string> lines() const {
     std::string all;
     run_.summary.review_rows.each_piece([&all](std::string_view piece) {
       all += piece;
@@ -99,11 +120,11 @@ class DetailedSplit : public ::testing::Test {
 // a rest not understood (also cut to the house number's ten places), an
 // empty address. The lot number has no name and needs no look.
 const std::vector<std::string> kExpectedRows = {
-    "C:\\DATA;I_TVEVO;3;13;Pf. 781;Pf. 781;;;;;;;postafiók",
-    "C:\\DATA;I_TVEVO;4;14;Béke 79;Béke 79;;;;;;;nincs közterület-jelleg",
-    "C:\\DATA;I_TVEVO;5;15;Erzsébet krt. 9 / Dob u. sarok;Erzsébet;körút;9 / Dob u.;;;;;"
-    "levágva: házszám, nem értelmezett: 9 / Dob u. sarok",
-    "C:\\DATA;I_TVEVO;8;19;;;;;;;;;üres cím",
+    "C:\\DATA;I_TVEVO;=\"3\";=\"13\";=\"Pf. 781\";=\"Pf. 781\";;;;;;;postafiók",
+    "C:\\DATA;I_TVEVO;=\"4\";=\"14\";=\"Béke 79\";=\"Béke 79\";;;;;;;nincs közterület-jelleg",
+    "C:\\DATA;I_TVEVO;=\"5\";=\"15\";=\"Erzsébet krt. 9 / Dob u. sarok\";Erzsébet;körút;=\"9 / Dob u.\";;;;;"
+    "\"=\"\"levágva: házszám, nem értelmezett: 9 / Dob u. sarok\"\"\"",
+    "C:\\DATA;I_TVEVO;=\"8\";=\"19\";;;;;;;;;üres cím",
 };
 
 TEST_F(DetailedSplit, TheExtensionWritesEverySevenPartsAndListsWhatNeedsALook) {
@@ -122,6 +143,7 @@ TEST_F(DetailedSplit, TheExtensionWritesEverySevenPartsAndListsWhatNeedsALook) {
   EXPECT_EQ(parts(v, 8), cp({"Kossuth", "tér", "1", "", "12", "magasföldszint", "3"}));
 
   EXPECT_EQ(rows(), kExpectedRows);
+  checks_match();
   EXPECT_EQ(run_.summary.addresses_detailed, 9);
   EXPECT_EQ(run_.summary.addresses_detailed_to_check, 4);
   EXPECT_TRUE(errors_.asked.empty());
@@ -221,9 +243,10 @@ TEST_F(SplitEarlier, RecordsNobodyEditedAreSplitAgainInDetailEditedOnesKeepTheir
   EXPECT_EQ(parts(v, 5), cp({"", "hrsz.", "1491", "", "", "", ""}));
   EXPECT_EQ(parts(v, 6), cp({"Dankó", "utca", "53/B", "", "", "földszint", "2"}));
   EXPECT_EQ(rows(), (std::vector<std::string>{
-                        "C:\\DATA;I_TVEVO;3;13;Pf. 781;Pf. 781;;;;;;;postafiók",
-                        "C:\\DATA;I_TVEVO;4;14;Béke 79;;utca;;;;;;üres közterület-név",
+                        kExpectedRows[0],
+                        "C:\\DATA;I_TVEVO;=\"4\";=\"14\";=\"Béke 79\";;utca;;;;;;üres közterület-név",
                         kExpectedRows[2], kExpectedRows[3]}));
+  checks_match();
   EXPECT_EQ(run_.summary.tables_already_split, 1);
   EXPECT_EQ(run_.summary.addresses_detailed, 7);  // all but the two edited
   EXPECT_EQ(run_.summary.addresses_detailed_to_check, 4);
@@ -234,6 +257,38 @@ TEST_F(SplitEarlier, RecordsNobodyEditedAreSplitAgainInDetailEditedOnesKeepTheir
   EXPECT_EQ(run_.summary.indexes_rebuilt, 1);
   EXPECT_TRUE(errors_.asked.empty());
   EXPECT_FALSE(db_.USED());
+}
+
+// One rule for parts set by hand, with the option or without: they stay,
+// and the record is listed only for no type or an empty name (a lot number
+// has none), whatever its address.
+TEST_F(SplitEarlier, EditedPartsAreListedOnlyWithoutTypeOrNameInBothSplits) {
+  edit(1, "S_KTNEV", "");  // Petőfi ltp. B épület: made a lot number
+  edit(1, "S_KTJEL", "hrsz.");
+  edit(1, "S_HAZSZ", "12");
+  edit(7, "S_KTNEV", cp852("Fő"));  // no address: parts given in full
+  edit(7, "S_KTJEL", "utca");
+  edit(8, "S_KTJEL", "");  // Kossuth tér: the type taken away
+  const auto edited_listed = [this] {
+    std::vector<std::uint32_t> out;
+    for (const std::string& line : lines()) {
+      const std::size_t at = line.find(";=\"", line.find(';') + 1) + 3;
+      const auto record = static_cast<std::uint32_t>(std::stoul(line.substr(at)));
+      if (record == 2 || record == 8 || record == 9) out.push_back(record);
+    }
+    return out;
+  };
+  for (const bool detailed : {false, true}) {
+    run_.summary = {};
+    run_.settings.detailed = detailed;
+    ASSERT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+    EXPECT_EQ(edited_listed(), std::vector<std::uint32_t>{9}) << "detailed: " << detailed;
+    checks_match();
+  }
+  const RawView v = table_view();
+  EXPECT_EQ(parts(v, 1), cp({"", "hrsz.", "12", "", "", "", ""}));
+  EXPECT_EQ(parts(v, 7), cp({"Fő", "utca", "", "", "", "", ""}));
+  EXPECT_EQ(parts(v, 8)[1], "");
 }
 
 TEST_F(SplitEarlier, ASecondDetailedRunChangesNothingAndListsTheSame) {
@@ -277,7 +332,7 @@ TEST(DetailedReviewReport, FourMoreColumnsAfterTheHouseNumber) {
   test::TempDrives drives;
   run::ReviewRows rows;
   run::ReviewRow row{"C:\\ADAT", "I_TVEVO", 7, "12", cp852("Fő utca 1. A ép. 3. lph. 2/5"), cp852("Fő"), "utca",
-                     "1", "nem értelmezett: x"};
+                     "1", "nem értelmezett: x", "BKR3ZT7M"};
   row.building = "A";
   row.staircase = "3";
   row.floor = "2";
@@ -287,10 +342,13 @@ TEST(DetailedReviewReport, FourMoreColumnsAfterTheHouseNumber) {
   ASSERT_EQ(write_review_report("C:\\R.CSV", rows, true), 0);
   EXPECT_EQ(drives.read_file("C:\\R.CSV"),
             "\xEF\xBB\xBF"
-            "Mappa;Tábla;Rekord;Kód;Eredeti cím;Közterület neve;Jellege;Házszám;Épület;Lépcsőház;Emelet;Ajtó;Ok\r\n"
-            "C:\\ADAT;I_TVEVO;7;12;Fő utca 1. A ép. 3. lph. 2/5;Fő;utca;1;A;3;2;5;nem értelmezett: x\r\n");
+            "Mappa;Tábla;Rekord;Kód;Eredeti cím;Közterület neve;Jellege;Házszám;Épület;Lépcsőház;Emelet;Ajtó;Ok;"
+            "Ellenőrző\r\n"
+            "C:\\ADAT;I_TVEVO;=\"7\";=\"12\";=\"Fő utca 1. A ép. 3. lph. 2/5\";Fő;utca;=\"1\";A;=\"3\";=\"2\";=\"5\";"
+            "nem értelmezett: x;BKR3ZT7M\r\n");
   // Without the option the same row has the columns of the plain split.
-  EXPECT_EQ(review_report_line(row, &replaced), "C:\\ADAT;I_TVEVO;7;12;Fő utca 1. A ép. 3. lph. 2/5;Fő;utca;1;nem értelmezett: x\r\n");
+  EXPECT_EQ(review_report_line(row, &replaced),
+            "C:\\ADAT;I_TVEVO;=\"7\";=\"12\";=\"Fő utca 1. A ép. 3. lph. 2/5\";Fő;utca;=\"1\";nem értelmezett: x;BKR3ZT7M\r\n");
 }
 
 }  // namespace

@@ -66,6 +66,10 @@ TEST(CommandLine, ValuesAsNextArgumentOrAttached) {
       {{"--mark", "i"}, with(&Options::mark, true)},
       {{"--mark=N"}, with(&Options::mark, false)},
       {{"/MARK:I"}, with(&Options::mark, true)},
+      {{"--apply-review", "JAVITOTT.CSV"}, with(&Options::apply_review, std::string("JAVITOTT.CSV"))},
+      {{"/JAVITAS", "C:\\CIMEK.CSV"}, with(&Options::apply_review, std::string("C:\\CIMEK.CSV"))},
+      {{"/javitas:C:\\CIMEK.CSV"}, with(&Options::apply_review, std::string("C:\\CIMEK.CSV"))},
+      {{"--apply-review=Címlista javítva.csv"}, with(&Options::apply_review, std::string("Címlista javítva.csv"))},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(parsed_ok(c.args), c.expected) << c.args[0];
@@ -103,6 +107,9 @@ TEST(CommandLine, ErrorsNameTheArgument) {
       {{"--mark", "yes"}, "yes"},
       {{"--mark=igen"}, "--mark=igen"},
       {{"--undo=I"}, "--undo=I"},
+      {{"--apply-review"}, "--apply-review"},
+      {{"/JAVITAS"}, "/JAVITAS"},
+      {{"--undo", "--apply-review", "X.CSV"}, "--apply-review"},
       {{"--help", "--bogus"}, "--bogus"},
       {{"--version", "--"}, "--"},
   };
@@ -152,7 +159,7 @@ TEST(CommandLine, UsageTextListsEveryOptionInHungarianAndEnglish) {
   for (const char* needle :
        {"--help, -h, /H, /?", "--version", "--dry-run, /PROBA", "--unattended, /AUTO",
         "--control-dir NÉV", "--empty-invoices I|N", "--mark I|N", "--log-dir KÖNYVTÁR",
-        "--no-backup", "--undo", "próbafuttatás", "preview: reads everything, changes nothing",
+        "--no-backup", "--undo", "--apply-review FÁJL, /JAVITAS", "RIREZODO_JAVITAS.LOG", "próbafuttatás", "preview: reads everything, changes nothing",
         "Kilépési kód"}) {
     EXPECT_NE(t.find(needle), std::string::npos) << needle;
   }

@@ -108,7 +108,7 @@ TEST_F(Rirezodo, NoDriveQualifies) {
   EXPECT_EQ(h.drives.read_file(kTempCopy), h.drives.read_file(kLog));
   // The review report has its header row, nothing else.
   EXPECT_EQ(h.drives.read_file("C:\\RIREZODO\\RIREZODO_CIMEK.CSV"),
-            "\xEF\xBB\xBFMappa;Tábla;Rekord;Kód;Eredeti cím;Közterület neve;Jellege;Házszám;Ok\r\n");
+            "\xEF\xBB\xBFMappa;Tábla;Rekord;Kód;Eredeti cím;Közterület neve;Jellege;Házszám;Ok;Ellenőrző\r\n");
   // The summary's last line, the outcome, is on the end screen, right after
   // the report's line: the record of answers is in the log only.
   EXPECT_EQ(h.screen.row_text(22).substr(0, 63),

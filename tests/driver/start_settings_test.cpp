@@ -51,6 +51,11 @@ TEST(StartSettings, TheWorkToDo) {
   EXPECT_EQ(work_of(parse_command_line({"--unattended"}).options), Work::prepare);
   EXPECT_EQ(work_of(parse_command_line({"--dry-run"}).options), Work::preview);
   EXPECT_EQ(work_of(parse_command_line({"/AUTO", "/proba"}).options), Work::preview);
+  EXPECT_EQ(work_of(parse_command_line({"--apply-review", "J.CSV"}).options), Work::apply_review);
+  EXPECT_EQ(work_of(parse_command_line({"/JAVITAS", "J.CSV", "/PROBA"}).options), Work::apply_review_trial);
+  const auto review = parse_command_line({"/AUTO", "--apply-review", "C:\\JAVÍTOTT.CSV"}).options;
+  EXPECT_EQ(work_of(review), Work::apply_review);
+  EXPECT_EQ(settings_of(review).review_file, "C:\\JAV\xD6TOTT.CSV");
 }
 
 }  // namespace

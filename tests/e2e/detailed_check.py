@@ -91,10 +91,18 @@ def read_address(address):
     raise ValueError("a sample address of an unknown form: " + address)
 
 
+def cell_text(cell):
+    """A report cell's text: a cell written as =\"...\" (so that a spreadsheet
+    keeps it a text) unwrapped."""
+    if cell.startswith('="') and cell.endswith('"'):
+        return cell[2:-1].replace('""', '"')
+    return cell
+
+
 def main():
     drives, report = sys.argv[1], sys.argv[2]
     with open(report, encoding="utf-8-sig", newline="") as f:
-        rows = list(csv.reader(f, delimiter=";"))
+        rows = [[cell_text(c) for c in r] for r in csv.reader(f, delimiter=";")]
     header, rows = rows[0], rows[1:]
     col = {name: i for i, name in enumerate(header)}
     listed = {(r[col["Mappa"]], r[col["Tábla"]], int(r[col["Rekord"]])): r for r in rows}

@@ -380,6 +380,35 @@ def review_reasons(address, name_part, kind, rest):
     return ", ".join(reasons)
 
 
+def review_check(code, address, parts):
+    """The report's Ellenőrző of a record: FNV-1a over its code, address and
+    seven stored parts (trimmed, code page 852, each followed by 0x1F),
+    mixed, then written as a consonant and seven consonants or digits."""
+    h = 14695981039346656037
+    mask = (1 << 64) - 1
+    for text in [code, address] + list(parts):
+        for b in text.strip(" \t\r\n").encode("cp852") + b"\x1f":
+            h = ((h ^ b) * 1099511628211) & mask
+    h ^= h >> 33
+    h = (h * 0xFF51AFD7ED558CCD) & mask
+    h ^= h >> 33
+    letters = "BCDGHKLMNPRSTVXZ"
+    chars = letters + "0123456789"
+    out = letters[h % 16]
+    h //= 16
+    while len(out) < 8:
+        out += chars[h % 26]
+        h //= 26
+    return out
+
+
+def report_cell(text):
+    """A cell as a spreadsheet shows it: the ="..." form unwrapped."""
+    if len(text) >= 3 and text.startswith('="') and text.endswith('"'):
+        return text[2:-1].replace('""', '"')
+    return text
+
+
 def review_rows(before, folder, name, prefix):
     """The report rows of a table split now, worked out from its records
     before the run: record numbers count the visible records only."""
@@ -390,8 +419,10 @@ def review_rows(before, folder, name, prefix):
         name_part, kind, rest = split_address(r[address])
         reasons = review_reasons(r[address], name_part, kind, rest)
         if reasons:
+            parts = [name_part[:30], kind[:20], rest[:10], "", "", "", ""]
             rows.append([folder, name, str(n), str(int(r[code])), r[address].strip(" "),
-                         name_part[:30].strip(" "), kind[:20], rest[:10].strip(" "), reasons])
+                         name_part[:30].strip(" "), kind[:20], rest[:10].strip(" "), reasons,
+                         review_check(str(int(r[code])), r[address], parts)])
     return rows
 
 
@@ -403,9 +434,16 @@ def check_report(before, path):
         problems.append("report: no byte-order mark")
     if data.replace(b"\r\n", b"").find(b"\n") >= 0 or not data.endswith(b"\r\n"):
         problems.append("report: lines must end with CR LF")
-    got = list(csv.reader(io.StringIO(data[3:].decode("utf-8"), newline=""), delimiter=";"))
+    raw = list(csv.reader(io.StringIO(data[3:].decode("utf-8"), newline=""), delimiter=";"))
+    # A cell with a digit in it would become a number or a date in a
+    # spreadsheet: it must stand in the ="..." form (the check excepted).
+    for i, row in enumerate(raw[1:], 1):
+        for cell in row[:-1]:
+            if any(c.isdigit() for c in cell) and not cell.startswith('="'):
+                problems.append("report row %d: cell %r not written as a formula" % (i, cell))
+    got = [[report_cell(c) for c in row] for row in raw]
     header = ["Mappa", "Tábla", "Rekord", "Kód", "Eredeti cím", "Közterület neve", "Jellege",
-              "Házszám", "Ok"]
+              "Házszám", "Ok", "Ellenőrző"]
     if not got or got[0] != header:
         problems.append("report header: %r" % (got[:1],))
     run = Run(before)
