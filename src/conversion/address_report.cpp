@@ -152,12 +152,14 @@ std::string detailed_review_reasons(std::string_view address, const DetailedAddr
   return reasons;
 }
 
-bool note_detailed_for_review(run::Run& run, const ReviewTable& t, std::string_view address,
-                              const DetailedAddress& stored, const DetailedAddress& split) {
+namespace {
+
+// The row of the current record with its three first parts as stored, and
+// adds its line to the run's review list (`detailed`: with the four more
+// parts' cells).
+void add_review_row(run::Run& run, const ReviewTable& t, std::string_view address, const AddressParts& stored,
+                    std::string reasons, const run::ReviewRow* more, bool detailed) {
   tables::Workspace& db = run.db;
-  if (db.DELETED()) return false;
-  std::string reasons = detailed_review_reasons(address, stored, split, t.widths);
-  if (reasons.empty()) return false;
   const RecordTexts record = record_texts(db, t.fields);
   run::ReviewRow row{t.folder,
                      t.table,
@@ -169,36 +171,39 @@ bool note_detailed_for_review(run::Run& run, const ReviewTable& t, std::string_v
                      std::string(ALLTRIM(stored.house)),
                      std::move(reasons),
                      review_check(record)};
-  row.building = std::string(ALLTRIM(stored.building));
-  row.staircase = std::string(ALLTRIM(stored.staircase));
-  row.floor = std::string(ALLTRIM(stored.floor));
-  row.door = std::string(ALLTRIM(stored.door));
+  if (more != nullptr) {
+    row.building = more->building;
+    row.staircase = more->staircase;
+    row.floor = more->floor;
+    row.door = more->door;
+  }
   int replaced = 0;
-  const std::string line = review_report_line(row, &replaced, true);
+  const std::string line = review_report_line(row, &replaced, detailed);
   run.summary.review_rows.add(line, replaced);
+}
+
+}  // namespace
+
+bool note_detailed_for_review(run::Run& run, const ReviewTable& t, std::string_view address,
+                              const DetailedAddress& stored, const DetailedAddress& split) {
+  if (run.db.DELETED()) return false;
+  std::string reasons = detailed_review_reasons(address, stored, split, t.widths);
+  if (reasons.empty()) return false;
+  run::ReviewRow more;
+  more.building = std::string(ALLTRIM(stored.building));
+  more.staircase = std::string(ALLTRIM(stored.staircase));
+  more.floor = std::string(ALLTRIM(stored.floor));
+  more.door = std::string(ALLTRIM(stored.door));
+  add_review_row(run, t, address, {stored.name, stored.type, stored.house}, std::move(reasons), &more, true);
   return true;
 }
 
 void note_for_review(run::Run& run, const ReviewTable& t, std::string_view address,
                      const AddressParts& stored, const AddressParts& split) {
-  tables::Workspace& db = run.db;
-  if (db.DELETED()) return;
+  if (run.db.DELETED()) return;
   std::string reasons = review_reasons(address, stored, split, t.widths);
   if (reasons.empty()) return;
-  const RecordTexts record = record_texts(db, t.fields);
-  const run::ReviewRow row{t.folder,
-                           t.table,
-                           db.RECNO(),
-                           record.code,
-                           std::string(ALLTRIM(address)),
-                           std::string(ALLTRIM(stored.name)),
-                           std::string(ALLTRIM(stored.type)),
-                           std::string(ALLTRIM(stored.house)),
-                           std::move(reasons),
-                           review_check(record)};
-  int replaced = 0;
-  const std::string line = review_report_line(row, &replaced);
-  run.summary.review_rows.add(line, replaced);
+  add_review_row(run, t, address, stored, std::move(reasons), nullptr, false);
 }
 
 bool stored_as_split(const std::array<std::string, 7>& stored, const AddressParts& split,

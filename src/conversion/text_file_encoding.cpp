@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/cp852_text.h"
+#include "platform/cp852.h"
 #include "platform/cp852_table.h"
 
 namespace rz::conversion {
@@ -82,7 +83,7 @@ DecodedText utf16_text(std::string_view bytes, bool little_endian) {
       return failed(encoding, line, at_line(line, " nem érvényes UTF-16 szöveg"_cp852));
     }
     if (ch == '\n') ++line;
-    append_utf8(d.utf8, ch);
+    platform::append_utf8(d.utf8, ch);
   }
   return d;
 }
@@ -100,30 +101,12 @@ DecodedText windows1250_text(std::string_view bytes) {
     }
     const char32_t ch = kWindows1250[b - 0x80];
     if (ch == 0) return failed(d.encoding, line, at_line(line, "ban Windows-1250 kódlapon ismeretlen bájt áll"_cp852));
-    append_utf8(d.utf8, ch);
+    platform::append_utf8(d.utf8, ch);
   }
   return d;
 }
 
 }  // namespace
-
-void append_utf8(std::string& out, char32_t ch) {
-  if (ch < 0x80) {
-    out += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    out += static_cast<char>(0xC0 | (ch >> 6));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else if (ch < 0x10000) {
-    out += static_cast<char>(0xE0 | (ch >> 12));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (ch >> 18));
-    out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  }
-}
 
 DecodedText decode_text_file(std::string_view bytes) {
   if (bytes.starts_with("\xEF\xBB\xBF")) return utf8_text(bytes.substr(3));

@@ -20,7 +20,4 @@ struct DecodedText {
 
 DecodedText decode_text_file(std::string_view bytes);
 
-// Appends the UTF-8 of one character.
-void append_utf8(std::string& out, char32_t ch);
-
 }  // namespace rz::conversion

@@ -4,23 +4,23 @@
 
 namespace rz::platform {
 
-namespace {
-
 void append_utf8(std::string& out, char32_t ch) {
   if (ch < 0x80) {
     out += static_cast<char>(ch);
   } else if (ch < 0x800) {
     out += static_cast<char>(0xC0 | (ch >> 6));
     out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
-    // Every character of the code page lies in the basic plane.
+  } else if (ch < 0x10000) {
     out += static_cast<char>(0xE0 | (ch >> 12));
+    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (ch >> 18));
+    out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
     out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (ch & 0x3F));
   }
 }
-
-}  // namespace
 
 char32_t cp852_to_unicode(std::uint8_t byte) { return byte < 0x80 ? byte : kCp852Glyphs[byte]; }
 

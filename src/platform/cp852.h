@@ -22,6 +22,8 @@ int unicode_to_cp852(char32_t ch);
 
 // A code page 852 text in UTF-8.
 std::string cp852_to_utf8(std::string_view text);
+// Appends the UTF-8 of one character.
+void append_utf8(std::string& out, char32_t ch);
 // A code page 852 text as UTF-8 for a document (the review report): tab, CR
 // and LF stay; the other control bytes (00-1F, 7F) have no character in a
 // text and become U+FFFD, and `replaced` (when given) counts them.
