@@ -1,9 +1,11 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <cwctype>
+#include <string>
+#include <string_view>
 
 #include "platform/drives_internal.h"
+#include "platform/fs.h"
 #include "platform/preview.h"
 #include "platform/run_lock.h"
 #include "platform/win32/names_win32.h"
@@ -27,12 +29,13 @@ class HeldHandles final : public RunLock {
 };
 
 // The name of the directory's lock among the machine's named objects, for
-// every session: the folder's path, letters in upper case, folded into a
-// name of fixed length (a path may be longer than a name may be).
-std::wstring lock_name(const std::wstring& folder) {
+// every session: the folder's path with its letters folded (path_key, the
+// rule every folder comparison uses), hashed into a name of fixed length (a
+// path may be longer than a name may be).
+std::wstring lock_name(std::string_view folder_key) {
   std::uint64_t hash = 14695981039346656037ull;
-  for (const wchar_t c : folder) {
-    hash ^= static_cast<std::uint64_t>(std::towupper(c));
+  for (const char c : folder_key) {
+    hash ^= static_cast<unsigned char>(c);
     hash *= 1099511628211ull;
   }
   static const wchar_t kDigits[] = L"0123456789ABCDEF";
@@ -42,8 +45,8 @@ std::wstring lock_name(const std::wstring& folder) {
 }
 
 // The machine-wide half of the lock. Null when another process holds it.
-HANDLE take_named_lock(const std::wstring& folder, LockOutcome& outcome) {
-  HANDLE mutex = CreateMutexW(nullptr, FALSE, lock_name(folder).c_str());
+HANDLE take_named_lock(std::string_view folder_key, LockOutcome& outcome) {
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, lock_name(folder_key).c_str());
   if (mutex == nullptr) {
     // Made by another user's run, which this user may not open.
     outcome = GetLastError() == ERROR_ACCESS_DENIED ? LockOutcome::held_elsewhere : LockOutcome::failed;
@@ -69,7 +72,7 @@ RunLockResult lock_for_run(std::string_view dir) {
   const std::wstring file = folder + L"\\RIREZODO.LCK";
 
   LockOutcome outcome = LockOutcome::failed;
-  HANDLE mutex = take_named_lock(folder, outcome);
+  HANDLE mutex = take_named_lock(path_key(dir), outcome);
   if (mutex == nullptr) return {nullptr, outcome};
 
   if (preview_on()) {
