@@ -57,10 +57,10 @@ std::string field_text(tables::Workspace& db, int position) {
 std::string review_check(const RecordTexts& record) {
   std::uint64_t h = sum(record);
   std::string out;
-  out += kLetters[h % kLetters.size()];
+  out += kLetters[static_cast<std::size_t>(h % kLetters.size())];
   h /= kLetters.size();
   while (out.size() < kCheckLength) {
-    out += kCharacters[h % kCharacters.size()];
+    out += kCharacters[static_cast<std::size_t>(h % kCharacters.size())];
     h /= kCharacters.size();
   }
   return out;

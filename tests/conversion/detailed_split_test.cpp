@@ -224,7 +224,7 @@ class SplitEarlier : public DetailedSplit {
     const tables::NtxTableCheck checked = tables::check_ntx_with_table(*opened.file, db_, "C:\\DATA\\I_TVEVO.DBF");
     EXPECT_EQ(checked.error, "") << file;
     for (const std::string& p : checked.result.problems) ADD_FAILURE() << file << ": " << p;
-    return checked.result.keys;
+    return static_cast<std::size_t>(checked.result.keys);
   }
 };
 
