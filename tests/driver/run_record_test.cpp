@@ -108,11 +108,15 @@ TEST(RunRecord, ErrorsWithoutAnOperatorAreLoggedWithTheAnswerAlsoAfterTheLogWasC
   EXPECT_EQ(lines[lines.size() - 2],
             "Error BASE/2012  Create error: c:\\temp\\VevOdedivozeRuvaviriro.LOG (DOS Error 3)");
   EXPECT_EQ(lines.back(), logged("  Válasz: Default"));
-  // Standard output has the same lines.
-  for (const char* line : {"Error DBFNTX/1012  Corruption detected: I_TVEVO.dbf\n  Válasz: Default (mappa: D:\\DATA)\n",
-                           "Error BASE/2012  Create error: c:\\temp\\VevOdedivozeRuvaviriro.LOG (DOS Error 3)\n"
-                           "  Válasz: Default\n"}) {
-    EXPECT_NE(out.find(line), std::string::npos) << line << "\nin:\n" << out;
+  // Standard output has the same lines, in order (in the console's code
+  // page and with its line ends: only their ASCII parts are looked for).
+  std::size_t from = 0;
+  for (const char* piece : {"Error DBFNTX/1012  Corruption detected: I_TVEVO.dbf", ": Default (mappa: D:\\DATA)",
+                            "Error BASE/2012  Create error: c:\\temp\\VevOdedivozeRuvaviriro.LOG (DOS Error 3)",
+                            ": Default"}) {
+    const std::size_t at_piece = out.find(piece, from);
+    EXPECT_NE(at_piece, std::string::npos) << piece << "\nin:\n" << out;
+    if (at_piece != std::string::npos) from = at_piece + std::string_view(piece).size();
   }
 }
 

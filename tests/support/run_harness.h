@@ -48,8 +48,9 @@ struct RunHarness : detail::HarnessDrives, RunSession {
       : HarnessDrives(letters, current, dir) {}
 };
 
-// A log or line with every "yyyy.mm.dd" date and "hh:mm:ss" / "hh:mm" time
-// replaced by those letters, so that runs compare byte for byte.
+// A log or line with every "yyyy.mm.dd" date, "hh:mm:ss" / "hh:mm" time and
+// backup stamp ("yyyymmdd-hhmmss") replaced by those letters, so that runs
+// compare byte for byte.
 std::string mask_times(std::string_view text);
 
 }  // namespace rz::test

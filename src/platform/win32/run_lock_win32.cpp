@@ -29,9 +29,9 @@ class HeldHandles final : public RunLock {
 };
 
 // The name of the directory's lock among the machine's named objects, for
-// every session: the folder's path with its letters folded (path_key, the
-// rule every folder comparison uses), hashed into a name of fixed length (a
-// path may be longer than a name may be).
+// every session: the folder's path on the host with its letters folded
+// (fold_name, the rule every name comparison uses), hashed into a name of
+// fixed length (a path may be longer than a name may be).
 std::wstring lock_name(std::string_view folder_key) {
   std::uint64_t hash = 14695981039346656037ull;
   for (const char c : folder_key) {
@@ -67,12 +67,13 @@ bool held_against(DWORD error) { return error == ERROR_SHARING_VIOLATION || erro
 RunLockResult lock_for_run(std::string_view dir) {
   const detail::HostPath hp = detail::resolve(dir);
   if (hp.error != 0 || !hp.exists || !detail::os_is_dir(hp.host)) return {};
-  std::wstring folder = detail::wide(hp.host);
-  while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
+  std::string host = hp.host;
+  while (!host.empty() && host.back() == '\\') host.pop_back();
+  const std::wstring folder = detail::wide(host);
   const std::wstring file = folder + L"\\RIREZODO.LCK";
 
   LockOutcome outcome = LockOutcome::failed;
-  HANDLE mutex = take_named_lock(path_key(dir), outcome);
+  HANDLE mutex = take_named_lock(fold_name(host), outcome);
   if (mutex == nullptr) return {nullptr, outcome};
 
   if (preview_on()) {
