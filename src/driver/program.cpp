@@ -158,6 +158,10 @@ int RIREZODO(run::Run& run) {
   st.CCSEREEXEDIR.resize(RTRIM(st.CCSEREEXEDIR).size());
   run.summary.answers.push_back("A vezérlő könyvtár neve: "_cp852 + st.CCSEREEXEDIR);
 
+  // Nothing is touched yet, not even by the run locks: an administrator's
+  // run that cannot keep its record ends here.
+  if (!record_places_ready(run, log_file_path(run), report_path(run))) return run::kExitEndedEarly;
+
   // Held until the run ends: no second run works on the same application
   // directories meanwhile.
   std::vector<std::unique_ptr<platform::RunLock>> locks;
@@ -169,8 +173,7 @@ int RIREZODO(run::Run& run) {
 
   conversion::FKOZTERULETEK(st);
 
-  // Nothing has changed yet: an administrator's run that cannot keep its
-  // record ends here.
+  // Nothing has changed yet; the log is created now (looked at once more).
   const std::string log_path = log_file_path(run);
   if (!open_run_record(run, log_path, report_path(run))) return run::kExitEndedEarly;
   if (run.settings.preview) run.FTCMOZI(kPreviewFirstLine);

@@ -126,6 +126,24 @@ std::optional<PlaceFault> record_place_fault(const std::string& log, const std::
   return std::nullopt;
 }
 
+namespace {
+
+// "'Q:\NAPLO' nem írható (nincs Q: meghajtó): a futás nem kezdődik el, semmi sem változott!"
+bool refuse_run(run::Run& run, const PlaceFault& fault) {
+  run.FTCMOZI("'" + fault.place + "' nem írható ("_cp852 + fault.reason +
+              "): a futás nem kezdődik el, semmi sem változott!"_cp852);
+  if (!run.settings.unattended) run.screen.INKEY(0);
+  return false;
+}
+
+}  // namespace
+
+bool record_places_ready(run::Run& run, const std::string& log, const std::string& report) {
+  if (!record_required(run)) return true;
+  if (const std::optional<PlaceFault> fault = record_place_fault(log, report)) return refuse_run(run, *fault);
+  return true;
+}
+
 bool open_run_record(run::Run& run, const std::string& log, const std::string& report) {
   const bool required = record_required(run);
   std::optional<PlaceFault> fault;
@@ -140,11 +158,7 @@ bool open_run_record(run::Run& run, const std::string& log, const std::string& r
       return true;
     }
   }
-  // "'Q:\NAPLO' nem írható (nincs Q: meghajtó): a futás nem kezdődik el, semmi sem változott!"
-  run.FTCMOZI("'" + fault->place + "' nem írható ("_cp852 + fault->reason +
-              "): a futás nem kezdődik el, semmi sem változott!"_cp852);
-  if (!run.settings.unattended) run.screen.INKEY(0);
-  return false;
+  return refuse_run(run, *fault);
 }
 
 }  // namespace rz::driver

@@ -36,6 +36,13 @@ bool record_required(const run::Run& run);
 // report put in place).
 std::optional<PlaceFault> record_place_fault(const std::string& log, const std::string& report);
 
+// An administrator's run looks at the places of its log and report before
+// it takes anything, its run locks included (on Windows the lock of a
+// control directory is a file in it): when one cannot take its file, a line
+// names the place and the reason and the result is false. Always true for
+// an operator's run.
+bool record_places_ready(run::Run& run, const std::string& log, const std::string& report);
+
 // Creates the log (`log`, with the report to go to `report`). An
 // administrator's run first looks at both places; when one cannot take its
 // file it writes a line naming the place and the reason and returns false,
