@@ -2,8 +2,12 @@
 """Checks that every #include "..." under src/ runs downward.
 
 Each folder of src/ is a layer and may include only itself and the layers
-listed for it below (see ARCHITECTURE.md). An include that runs up or
-sideways is reported as file:line and the check fails.
+listed for it below (see ARCHITECTURE.md). Private headers are for their
+own folder only: a "*_internal.h" for the files under its folder, a header
+of one operating system's code (platform/posix/, platform/win32/) for the
+files beside it. An include that runs up or sideways or reaches into
+another folder's private header is reported as file:line and the check
+fails.
 
     scripts/check-layers.py [SOURCE_ROOT]
 """
@@ -28,6 +32,9 @@ _APPLICATION = ["conversion", "discovery", "definitions", "driver"]
 for i, layer in enumerate(_APPLICATION):
     ALLOWED[layer] = _APPLICATION[:i][::-1] + ["run"] + ALLOWED["run"]
 
+# Folders whose headers only the files in the same folder may include.
+PRIVATE_FOLDERS = ["platform/posix", "platform/win32"]
+
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
@@ -39,6 +46,18 @@ def layer_of(path):
             if best is None or len(layer) > len(best):
                 best = layer
     return best
+
+
+def private_fault(own_path, target):
+    """Why `own_path` may not include the private header `target`, or None."""
+    target_folder = os.path.dirname(target)
+    own_folder = os.path.dirname(own_path)
+    if os.path.basename(target).endswith("_internal.h"):
+        if own_folder != target_folder and not own_folder.startswith(target_folder + "/"):
+            return f"\"{target}\" is private to {target_folder}/"
+    if target_folder in PRIVATE_FOLDERS and own_folder != target_folder:
+        return f"\"{target}\" is private to {target_folder}/"
+    return None
 
 
 def check(src):
@@ -63,6 +82,10 @@ def check(src):
                         faults.append(f"{full}:{number}: \"{m.group(1)}\" is in no layer")
                     elif target != own and target not in ALLOWED[own]:
                         faults.append(f"{full}:{number}: {own} may not include {target} (\"{m.group(1)}\")")
+                    else:
+                        why = private_fault(rel, m.group(1))
+                        if why:
+                            faults.append(f"{full}:{number}: {why}")
     return faults
 
 

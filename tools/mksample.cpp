@@ -38,8 +38,10 @@
 #include "base/value.h"
 #include "conversion/hungarian_text.h"
 #include "platform/clock.h"
+#include "platform/cp852.h"
 #include "platform/fs.h"
 #include "platform/host_files.h"
+#include "platform/standard_streams.h"
 #include "tables/workspace.h"
 
 namespace {
@@ -47,13 +49,18 @@ namespace {
 using rz::FieldDesc;
 using rz::Value;
 
+// One line on standard error, after the tool's name.
+void complain(const std::string& text) {
+  rz::platform::write_text(rz::platform::Stream::error, "mksample: " + text + "\n");
+}
+
 // Table failures end the tool with the error text.
 class FailingPrompt final : public rz::ErrorPrompt {
  public:
   rz::Choice ask(const rz::RuntimeError& error) override {
-    std::fprintf(stderr, "mksample: %s", error.text().c_str());
-    if (error.os_error) std::fprintf(stderr, " (DOS Error %d)", error.os_error);
-    std::fprintf(stderr, "\n");
+    std::string text = rz::platform::cp852_to_utf8(error.text());
+    if (error.os_error) text += " (DOS Error " + std::to_string(error.os_error) + ")";
+    complain(text);
     throw rz::ProgramExit{1};
   }
 };
@@ -198,9 +205,7 @@ class Writer {
   }
 
   [[noreturn]] static void fail(const std::string& what, int error) {
-    std::fprintf(stderr, "mksample: %s", what.c_str());
-    if (error) std::fprintf(stderr, " (error %d)", error);
-    std::fprintf(stderr, "\n");
+    complain(error ? what + " (error " + std::to_string(error) + ")" : what);
     throw rz::ProgramExit{1};
   }
 
@@ -383,21 +388,21 @@ int main(int argc, char** argv) {
     else if (a == "--seed" && has_value) seed = std::strtoull(argv[++i], nullptr, 10);
     else if (a == "--into" && has_value) into = argv[++i];
     else {
-      std::fputs(kUsage, stderr);
+      rz::platform::write_text(rz::platform::Stream::error, kUsage);
       return 2;
     }
   }
   if (customers_count < 2 || partners_count < 1 || customers_count > 99999 || partners_count > 99999) {
-    std::fprintf(stderr, "mksample: 2 to 99999 customers and 1 to 99999 partners\n");
+    complain("2 to 99999 customers and 1 to 99999 partners");
     return 2;
   }
   std::string error;
   if (!into.empty() ? !use_drives_in(into, error) : !rz::platform::init(error)) {
-    std::fprintf(stderr, "mksample: %s\n", error.c_str());
+    complain(error);
     return 2;
   }
   if (!rz::platform::drive_exists('C') || !rz::platform::drive_exists('D')) {
-    std::fprintf(stderr, "mksample: drives C: and D: are needed (folders \"c:\" and \"d:\" under DOSDRIVES)\n");
+    complain("drives C: and D: are needed (folders \"c:\" and \"d:\" under DOSDRIVES)");
     return 2;
   }
 

@@ -19,7 +19,9 @@
 
 #include "base/runtime_error.h"
 #include "platform/fs.h"
+#include "platform/cp852.h"
 #include "platform/host_files.h"
+#include "platform/standard_streams.h"
 #include "tables/ntx/ntx_check.h"
 #include "tables/ntx/ntx_format.h"
 #include "tables/ntx_table_check.h"
@@ -27,11 +29,16 @@
 
 namespace {
 
+// One line on standard error, after the tool's name.
+void complain(const std::string& text) {
+  rz::platform::write_text(rz::platform::Stream::error, "ntxcheck: " + text + "\n");
+}
+
 // A table failure ends the tool with its text.
 class FailingPrompt final : public rz::ErrorPrompt {
  public:
   rz::Choice ask(const rz::RuntimeError& error) override {
-    std::fprintf(stderr, "ntxcheck: %s\n", error.text().c_str());
+    complain(rz::platform::cp852_to_utf8(error.text()));
     throw rz::ProgramExit{2};
   }
 };
@@ -40,7 +47,7 @@ int check(const std::string& index_path, const std::string& table_path) {
   auto opened = rz::platform::open_file(index_path, rz::platform::Share::shared,
                                         rz::platform::Access::read_only);
   if (!opened.file) {
-    std::fprintf(stderr, "ntxcheck: cannot open %s (error %d)\n", index_path.c_str(), opened.error);
+    complain("cannot open " + index_path + " (error " + std::to_string(opened.error) + ")");
     return 2;
   }
   rz::platform::File& file = *opened.file;
@@ -55,17 +62,17 @@ int check(const std::string& index_path, const std::string& table_path) {
   if (table_path.empty()) {
     result = rz::tables::check_ntx(file);
     if (!result.header_read) {
-      std::fprintf(stderr, "ntxcheck: %s: the header cannot be read\n", index_path.c_str());
+      complain(index_path + ": the header cannot be read");
       return 1;
     }
   } else {
     const rz::tables::NtxTableCheck checked = rz::tables::check_ntx_with_table(file, ws, table_path);
     if (!checked.result.header_read) {
-      std::fprintf(stderr, "ntxcheck: %s: the header cannot be read\n", index_path.c_str());
+      complain(index_path + ": the header cannot be read");
       return 1;
     }
     if (!checked.error.empty()) {
-      std::fprintf(stderr, "ntxcheck: %s\n", checked.error.c_str());
+      complain(checked.error);
       return 2;
     }
     result = checked.result;
@@ -98,18 +105,18 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc < 2 || argc > 3 || argv[1][0] == '-' || (argc == 3 && argv[2][0] == '-')) {
-    std::fputs(kUsage, stderr);
+    rz::platform::write_text(rz::platform::Stream::error, kUsage);
     return 2;
   }
   std::vector<std::string> paths(argv + 1, argv + argc);
   std::string error;
   if (std::all_of(paths.begin(), paths.end(), [](const std::string& p) { return rz::platform::is_host_path(p); })) {
     if (!rz::platform::map_host_files(paths, error)) {
-      std::fprintf(stderr, "ntxcheck: %s\n", error.c_str());
+      complain(error);
       return 2;
     }
   } else if (!rz::platform::init(error)) {
-    std::fprintf(stderr, "ntxcheck: %s\n", error.c_str());
+    complain(error);
     return 2;
   }
   try {

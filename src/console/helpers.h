@@ -1,5 +1,6 @@
-// Small screen helpers: a centred line, the error tone, and a line with a
-// key wait.
+// Small screen helpers of the system's screen vocabulary: a centred line,
+// the error tone, and a line with a key wait. No step of the run calls them;
+// they complete the screen vocabulary beside the window operations.
 #pragma once
 
 #include <optional>

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "base/runtime_error.h"
+#include "platform/cp852.h"
+#include "platform/standard_streams.h"
 
 namespace rz::console {
 
@@ -26,16 +28,11 @@ void normalise(int& top, int& left, int& bottom, int& right) {
   if (left > right) std::swap(left, right);
 }
 
-// The double and single line frames in code page 852.
-constexpr std::string_view kDoubleFrame = "\xC9\xCD\xBB\xBA\xBC\xCD\xC8\xBA";
-constexpr std::string_view kSingleFrame = "\xDA\xC4\xBF\xB3\xD9\xC4\xC0\xB3";
-
 }  // namespace
 
 Screen::Screen(platform::ConsoleDevice& device) : device_(device) {
   error_out_ = [](std::string_view t) {
-    std::fwrite(t.data(), 1, t.size(), stderr);
-    std::fflush(stderr);
+    platform::write_text(platform::Stream::error, platform::cp852_to_utf8(t));
   };
   read_device();
   if (device_.real_time()) flusher_ = std::thread([this] { flusher_loop(); });

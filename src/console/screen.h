@@ -22,10 +22,18 @@
 #include <thread>
 #include <vector>
 
+#include "base/cp852_text.h"
 #include "platform/console_device.h"
 #include "platform/fs.h"
 
 namespace rz::console {
+
+// Frame texts for DISPBOX: the corners and edges clockwise from the top
+// left, then the fill, if any.
+inline constexpr std::string_view kSingleFrame = "┌─┐│┘─└│"_cp852;
+inline constexpr std::string_view kDoubleFrame = "╔═╗║╝═╚║"_cp852;
+// The double frame with a blank fill: every window and the error window.
+inline constexpr std::string_view kWindowFrame = "╔═╗║╝═╚║ "_cp852;
 
 using platform::Cell;
 

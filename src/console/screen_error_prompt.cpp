@@ -18,7 +18,6 @@ namespace rz::console {
 
 namespace {
 
-constexpr std::string_view kFrame = "\xC9\xCD\xBB\xBA\xBC\xCD\xC8\xBA ";
 constexpr std::size_t kMaxLine = 72;
 
 struct Offer {
@@ -88,7 +87,7 @@ Choice ScreenErrorPrompt::ask(const RuntimeError& error) {
   const std::uint8_t hot = colour_pair_attr("W+/B");
 
   const std::string old_colours = s.SETCOLOR("W+/R");
-  s.DISPBOX(top, left, bottom, right, kFrame);
+  s.DISPBOX(top, left, bottom, right, kWindowFrame);
   s.SETCOLOR(old_colours);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const int col = left + (width - static_cast<int>(lines[i].size())) / 2;

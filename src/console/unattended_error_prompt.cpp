@@ -1,9 +1,9 @@
 #include "console/unattended_error_prompt.h"
 
-#include <cstdio>
-
 #include "base/call_chain.h"
 #include "base/cp852_text.h"
+#include "platform/cp852.h"
+#include "platform/standard_streams.h"
 
 namespace rz::console {
 
@@ -32,8 +32,7 @@ Choice UnattendedErrorPrompt::ask(const RuntimeError& error) {
   }
   // Quit: the same text on standard error as an operator's Quit leaves.
   const std::string out = "\n" + full_text(error) + "\nCalled from: " + CallFrame::chain() + "\n";
-  std::fputs(out.c_str(), stderr);
-  std::fflush(stderr);
+  platform::write_text(platform::Stream::error, platform::cp852_to_utf8(out));
   throw ProgramExit{1};
 }
 

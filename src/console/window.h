@@ -23,8 +23,6 @@ struct SavedWindow {
   std::string cells;  // character byte, attribute byte per cell, row by row
 };
 
-// The window frame: double-line corners and edges, a blank as fill.
-inline constexpr std::string_view kWindowFrame = "\xC9\xCD\xBB\xBA\xBC\xCD\xC8\xBA ";
 // The shade character of shadows drawn without a depth.
 inline constexpr char kShade = '\xB1';
 

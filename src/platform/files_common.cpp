@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <random>
 
+#include "platform/fault_points.h"
 #include "platform/files_internal.h"
 #include "platform/overlay_internal.h"
 #include "platform/windows_path.h"
@@ -47,6 +48,28 @@ int resolve_dir_rename(std::string_view from, std::string_view to, HostPath& src
   if (dst.error != 0) return dst.error;
   if (dst.abs.names.empty()) return kErrAccessDenied;
   if (dst.exists) return kErrFileExists;
+  return 0;
+}
+
+int resolve_temp_dir(std::string_view dir, HostPath& hp, std::string& win_dir) {
+  if (fault_hit(Fault::open)) return fault_error(Fault::open);
+  if (dir.empty()) return 0;
+  if (const int err = resolve_dir(dir, hp); err != 0) return err;
+  if (const int err = set_aside(hp, Aside::name_only); err != 0) return err;
+  win_dir = dir;
+  if (win_dir.back() != '\\' && win_dir.back() != '/' && win_dir.back() != ':') win_dir += '\\';
+  return 0;
+}
+
+int resolve_rename(std::string_view from, std::string_view to, HostPath& src, HostPath& dst) {
+  if (crash_point() || fault_hit(Fault::rename)) return fault_error(Fault::rename);
+  if (const int err = resolve_file(from, src); err != 0) return err;
+  if (os_held_against_rename(src.host)) return kErrSharingViolation;
+  // In a preview the file moves among the copies.
+  if (const int err = set_aside(src, Aside::contents); err != 0) return err;
+  dst = resolve(to);
+  if (dst.error != 0) return dst.error;
+  if (dst.abs.names.empty()) return kErrAccessDenied;
   return 0;
 }
 

@@ -40,6 +40,19 @@ int resolve_dir_rename(std::string_view from, std::string_view to, HostPath& src
 // false when nothing can match (no mask, or no such folder).
 bool resolve_listing(std::string_view pattern, HostPath& dir, std::string_view& mask);
 
+// The checks create_temp_file makes before the system's call: an injected
+// fault; for a named folder, that it exists (in a preview: its place among
+// the copies, `hp`) and the folder as the temporary file's Windows path
+// begins (`win_dir`, ending in a separator). With no folder (the system's
+// temporary folder) `hp` and `win_dir` stay empty. Returns 0 or the error.
+int resolve_temp_dir(std::string_view dir, HostPath& hp, std::string& win_dir);
+
+// The checks rename_file makes before the system's call: an injected fault;
+// `from` an existing plain file not held against a rename (in a preview:
+// moved among the copies, `src`); `to` resolved (`dst`), not a drive root.
+// Returns 0 or the error.
+int resolve_rename(std::string_view from, std::string_view to, HostPath& src, HostPath& dst);
+
 // A name for a temporary file: 8.3 form, hard to guess, different per call.
 std::string temp_file_name();
 

@@ -1,6 +1,9 @@
-// Test hooks of the platform layer: point the drives at temporary folders
-// in-process, and find the host file behind a Windows path. Only tests and
-// their fixtures (tests/support/temp_drives.h) use this header.
+// Hooks of the platform layer for every program but the one shipped: point
+// the drives at host folders in-process, and find the host file behind a
+// Windows path. Used by the tests and their fixtures
+// (tests/support/temp_drives.h), the benchmarks, and the command-line tools
+// through host_files.h; the shipped program takes its drives from the
+// machine.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The include layering of src/: the real tree passes; a copy with an include
-# planted against the layering fails, naming the file and line.
+# planted against the layering or into another folder's private header
+# fails, naming the file and line.
 set -euo pipefail
 src=${2:?source folder}
 check="$src/scripts/check-layers.py"
@@ -32,4 +33,8 @@ fails_with conversion/address_splitter.h driver/program.h "conversion may not in
 fails_with tables/workspace.cpp console/screen.h "tables may not include console"
 fails_with console/screen.cpp tables/workspace.h "console may not include tables"
 fails_with tables/ntx/ntx_key.cpp tables/keyexpr/keyexpr.h "tables/ntx may not include tables/keyexpr"
+# another folder's private header
+fails_with conversion/table_rewrite.cpp platform/files_internal.h '"platform/files_internal.h" is private to platform/'
+fails_with platform/win32/open_win32.cpp platform/posix/posix_file.h '"platform/posix/posix_file.h" is private to platform/posix/'
+fails_with platform/fs.h platform/win32/win32_file.h '"platform/win32/win32_file.h" is private to platform/win32/'
 echo "layer check: ok"

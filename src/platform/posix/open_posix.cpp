@@ -59,27 +59,13 @@ OpenResult create_file(std::string_view path, Share share) {
 
 TempFile create_temp_file(std::string_view dir) {
   TempFile t;
-  if (detail::fault_hit(Fault::open)) {
-    t.error = detail::fault_error(Fault::open);
-    return t;
-  }
-  std::string host_dir;
-  std::string win_dir(dir);
+  detail::HostPath hp;
+  std::string win_dir;
+  if (t.error = detail::resolve_temp_dir(dir, hp, win_dir); t.error != 0) return t;
+  std::string host_dir = hp.host;
   if (dir.empty()) {
     const char* tmp = getenv("TMPDIR");
     host_dir = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
-  } else {
-    detail::HostPath hp;
-    if (int err = detail::resolve_dir(dir, hp); err != 0) {
-      t.error = err;
-      return t;
-    }
-    if (int err = detail::set_aside(hp, detail::Aside::name_only); err != 0) {
-      t.error = err;
-      return t;
-    }
-    host_dir = hp.host;
-    if (win_dir.back() != '\\' && win_dir.back() != '/' && win_dir.back() != ':') win_dir += '\\';
   }
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = detail::temp_file_name();

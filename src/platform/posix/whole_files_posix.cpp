@@ -79,17 +79,9 @@ int erase_file(std::string_view path) {
 }
 
 int rename_file(std::string_view from, std::string_view to) {
-  if (detail::crash_point() || detail::fault_hit(Fault::rename)) return detail::fault_error(Fault::rename);
-  detail::HostPath src;
-  int err = detail::resolve_file(from, src);
-  if (err == 0 && detail::os_is_dir(src.host)) err = kErrAccessDenied;
+  detail::HostPath src, dst;
+  int err = detail::resolve_rename(from, to, src, dst);
   if (err != 0) return err;
-  if (detail::held_elsewhere(src.host)) return kErrSharingViolation;
-  // In a preview the file moves among the copies.
-  if (err = detail::set_aside(src, detail::Aside::contents); err != 0) return err;
-  detail::HostPath dst = detail::resolve(to);
-  if (dst.error != 0) return dst.error;
-  if (dst.abs.names.empty()) return kErrAccessDenied;
   std::string target = dst.host;
   if (dst.exists) {
     if (dst.host != src.host) return kErrAlreadyExists;

@@ -53,13 +53,11 @@ OpenResult create_file(std::string_view path, Share share) {
 
 TempFile create_temp_file(std::string_view dir) {
   TempFile t;
-  if (detail::fault_hit(Fault::open)) {
-    t.error = detail::fault_error(Fault::open);
-    return t;
-  }
+  detail::HostPath hp;
+  std::string win_dir;
+  if (t.error = detail::resolve_temp_dir(dir, hp, win_dir); t.error != 0) return t;
   std::wstring host_dir;
   std::string host_dir_cp852;  // the same folder as the crash model names it
-  std::string win_dir(dir);
   DWORD flags = FILE_ATTRIBUTE_NORMAL;
   if (dir.empty()) {
     wchar_t buf[MAX_PATH + 1];
@@ -71,19 +69,9 @@ TempFile create_temp_file(std::string_view dir) {
     host_dir.assign(buf, n);
     flags = FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE;
   } else {
-    detail::HostPath hp;
-    if (int err = detail::resolve_dir(dir, hp); err != 0) {
-      t.error = err;
-      return t;
-    }
-    if (int err = detail::set_aside(hp, detail::Aside::name_only); err != 0) {
-      t.error = err;
-      return t;
-    }
     host_dir = detail::wide(hp.host);
     host_dir_cp852 = hp.host;
     if (host_dir_cp852.back() != '\\') host_dir_cp852 += '\\';
-    if (win_dir.back() != '\\' && win_dir.back() != '/' && win_dir.back() != ':') win_dir += '\\';
   }
   if (host_dir.back() != L'\\') host_dir += L'\\';
   for (int attempt = 0; attempt < 100; ++attempt) {

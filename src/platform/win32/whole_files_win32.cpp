@@ -44,15 +44,8 @@ int erase_file(std::string_view path) {
 }
 
 int rename_file(std::string_view from, std::string_view to) {
-  if (detail::crash_point() || detail::fault_hit(Fault::rename)) return detail::fault_error(Fault::rename);
-  detail::HostPath src;
-  int err = detail::resolve_file(from, src);
-  if (err != 0) return err;
-  // In a preview the file moves among the copies.
-  if (err = detail::set_aside(src, detail::Aside::contents); err != 0) return err;
-  detail::HostPath dst = detail::resolve(to);
-  if (dst.error != 0) return dst.error;
-  if (dst.abs.names.empty()) return kErrAccessDenied;
+  detail::HostPath src, dst;
+  if (const int err = detail::resolve_rename(from, to, src, dst); err != 0) return err;
   if (dst.exists && detail::names_equal(dst.host, src.host)) {
     // Only the letter case changes: not every file system renames that in
     // one step, so go through a passing name.

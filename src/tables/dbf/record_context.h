@@ -1,7 +1,9 @@
 // What key expressions need of a work area: its fields, the bytes of its
 // current record, other areas by alias, and the few area operations that
-// expression functions call (RECNO, LAST_REC). The work-area layer (dbf.h)
-// implements it; the key-expression compiler (keyexpr.h) only uses it.
+// expression functions call (RECNO, LAST_REC). The work area
+// (tables/work_area.h) and the index check's record of a table block
+// (tables/work_area_index.cpp) implement it; the key-expression compiler
+// (tables/keyexpr/keyexpr.h) only uses it.
 #pragma once
 
 #include <cstdint>

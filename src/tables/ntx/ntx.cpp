@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "platform/standard_streams.h"
 #include "tables/ntx/ntx_page.h"
 
 namespace rz::tables {
@@ -26,8 +27,7 @@ constexpr std::size_t kMaxDepth = 64;
 }  // namespace
 
 void ntx_internal_error(std::string_view message) {
-  std::fprintf(stderr, "Internal error: %.*s\n", static_cast<int>(message.size()), message.data());
-  std::fflush(stderr);
+  platform::write_text(platform::Stream::error, "Internal error: " + std::string(message) + "\n");
   throw ProgramExit{1};
 }
 
