@@ -186,6 +186,28 @@ TEST_F(ScreenTest, DispboxLineAndCursor) {
   EXPECT_EQ(s.cell(10, 7).ch, ' ');
 }
 
+// The numbered frames draw code page 852's line characters, corners in place.
+TEST_F(ScreenTest, DispboxNumberedFrames) {
+  struct Case {
+    int frame;
+    unsigned char top_left, top, top_right, side, bottom_right, bottom_left;
+  };
+  for (const Case c : {Case{1, 0xDA, 0xC4, 0xBF, 0xB3, 0xD9, 0xC0}, Case{2, 0xC9, 0xCD, 0xBB, 0xBA, 0xBC, 0xC8}}) {
+    SCOPED_TRACE(c.frame);
+    fill_screen();
+    s.DISPBOX(3, 10, 6, 20, c.frame);
+    EXPECT_EQ(s.cell(3, 10).ch, c.top_left);
+    EXPECT_EQ(s.cell(3, 15).ch, c.top);
+    EXPECT_EQ(s.cell(3, 20).ch, c.top_right);
+    EXPECT_EQ(s.cell(4, 10).ch, c.side);
+    EXPECT_EQ(s.cell(5, 20).ch, c.side);
+    EXPECT_EQ(s.cell(6, 20).ch, c.bottom_right);
+    EXPECT_EQ(s.cell(6, 15).ch, c.top);
+    EXPECT_EQ(s.cell(6, 10).ch, c.bottom_left);
+    EXPECT_NE(s.cell(4, 15).ch, ' ');  // no fill: what was inside stays
+  }
+}
+
 TEST_F(ScreenTest, DispboxWithFillFrame) {
   fill_screen();
   s.DISPBOX(13, 77, 10, 2, "\xC9\xCD\xBB\xBA\xBC\xCD\xC8\xBA ");  // corners swapped
