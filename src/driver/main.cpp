@@ -3,7 +3,6 @@
 // this reads the command line, sets up the console, the work areas and the
 // run context and makes sure every table and the log are closed on every way
 // out.
-#include <cstdio>
 #include <exception>
 #include <string>
 
@@ -55,7 +54,7 @@ int main(int argc, char** argv) {
 
   std::string error;
   if (!rz::platform::init(error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+    write_text(Stream::error, error + "\n");
     return 1;
   }
   // Refused before the console opens and before any file is touched.
@@ -70,7 +69,7 @@ int main(int argc, char** argv) {
   }
   auto device = rz::platform::open_system_console(error);
   if (!device) {
-    std::fprintf(stderr, "\nUnrecoverable error 10001: %s", error.c_str());
+    write_text(Stream::error, "\nUnrecoverable error 10001: " + error);
     return 1;
   }
   // The screen needs 80x25; a Windows console is made that size, a terminal
