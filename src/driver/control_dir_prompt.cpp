@@ -22,7 +22,6 @@ bool valid_control_dir(const std::string& name) {
 
 bool ask_control_directory(run::Run& run, std::string& CCSEREEXEDIR) {
   console::Screen& s = run.screen;
-  run::RunState& st = run.state;
   if (run.settings.unattended) {
     // The name given beforehand takes the place of the prompt, under the
     // prompt's own rule.
@@ -33,7 +32,7 @@ bool ask_control_directory(run::Run& run, std::string& CCSEREEXEDIR) {
   CCSEREEXEDIR = run.settings.control_dir;
   CCSEREEXEDIR.resize(std::max<std::size_t>(CCSEREEXEDIR.size(), 60), ' ');
 
-  console::Windows windows(s, st.AWINDOWS, st.M_ABLAK, st.M_ATTR);
+  console::Windows windows = run.windows();
   // The lines named first: clang 14 fails on these literals straight in
   // the window's braces.
   const std::string ask = "Hol keressem az indító parancsokat?"_cp852;

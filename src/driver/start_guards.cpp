@@ -71,12 +71,11 @@ std::vector<std::string> missing_definition_sources(const std::string& start_dir
 
 // The question when definition sources are missing; true for "I".
 static bool ask_to_go_on_without_sources(run::Run& run, const std::string& names) {
-  run::RunState& st = run.state;
   console::Screen& s = run.screen;
-  console::Windows windows(s, st.AWINDOWS, st.M_ABLAK, st.M_ATTR);
+  console::Windows windows = run.windows();
   const console::QuestionWindow question{
       9, 2, 14, 78,
-      {"A kezdő könyvtárból ("_cp852 + st.CTELEPDIR + ") hiányzik a frissítéshez:"_cp852,
+      {"A kezdő könyvtárból ("_cp852 + run.state.CTELEPDIR + ") hiányzik a frissítéshez:"_cp852,
        names.substr(0, 72), "Folytassam a definíciós táblák frissítése nélkül? (I/N)"_cp852}};
   std::string answer = "N";
   return console::ask_yes_no(s, windows, question, "cValasz", answer) && answer == "I";

@@ -14,9 +14,9 @@ namespace rz::run {
 using console::SavedWindow;
 
 struct RunState {
-  std::vector<SavedWindow> AWINDOWS;  // window stack: pushed and popped by every console::Windows
-  bool M_ABLAK = false;               // windows grow from their centre: fixed here, read by the windows
-  std::string M_ATTR = "W/N";         // shadow colour: fixed here, read by the windows
+  std::vector<SavedWindow> AWINDOWS;  // window stack: pushed and popped by the questions, through Run::windows
+  bool M_ABLAK = false;               // windows grow from their centre: fixed here, read by Run::windows
+  std::string M_ATTR = "W/N";         // shadow colour: fixed here, read by Run::windows
   std::string CTELEPDIR;  // start directory ("C:\UTIL", "C:\" at a root): set by driver/, read by driver/, definitions/
   int NLOGFNBR = 0;       // log: 0 not yet, >0 open, -1 failed: written and read by run/progress_log
 };
