@@ -221,7 +221,7 @@ std::vector<Round> run_rounds(const Options& o, const fs::path& work, rz::consol
   // round starts on a fresh copy, which the backup copies would only repeat.
   run.backups.set_enabled(false);
   run.settings.detailed = o.detailed;
-  rz::conversion::FKOZTERULETEK(run.state);
+  const rz::conversion::PublicSpaceTable AKTJELLEG = rz::conversion::FKOZTERULETEK();
   screen.SETMODE(25, 80);
   screen.SCROLL();
   screen.DISPBOX(2, 0, 2, 79, 2);
@@ -242,7 +242,7 @@ std::vector<Round> run_rounds(const Options& o, const fs::path& work, rz::consol
     rz::run::create_log(run, "C:\\RIREZODO\\BENCH.LOG");
     const auto start = std::chrono::steady_clock::now();
     const double cpu_start = usage_now().cpu_s;
-    const bool prepared = rz::discovery::FKONVERTAL(run, "BENCH.BAT", "C:\\TQEXE");
+    const bool prepared = rz::discovery::FKONVERTAL(run, "BENCH.BAT", "C:\\TQEXE", AKTJELLEG);
     const double cpu = usage_now().cpu_s - cpu_start;
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

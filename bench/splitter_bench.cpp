@@ -14,7 +14,6 @@
 #include "conversion/address_splitter.h"
 #include "conversion/hungarian_text.h"
 #include "conversion/public_space_types.h"
-#include "run/run_state.h"
 #include "platform/headless/headless_device.h"
 
 namespace {
@@ -56,9 +55,8 @@ std::vector<std::string> make_addresses(std::size_t count, bool worst) {
 void run(const char* label, const std::vector<std::string>& addresses) {
   rz::platform::HeadlessDevice device;
   rz::console::Screen screen(device);
-  rz::run::RunState state;
-  rz::conversion::FKOZTERULETEK(state);
-  rz::conversion::AddressSplitter splitter(screen, state);
+  const rz::conversion::PublicSpaceTable AKTJELLEG = rz::conversion::FKOZTERULETEK();
+  rz::conversion::AddressSplitter splitter(screen, AKTJELLEG);
   std::size_t typed = 0;
   const auto t0 = std::chrono::steady_clock::now();
   const std::clock_t c0 = std::clock();
@@ -66,8 +64,7 @@ void run(const char* label, const std::vector<std::string>& addresses) {
     screen.SCROLL(rz::conversion::kEchoRow, 1, rz::conversion::kEchoRow, 79);
     screen.DEVPOS(rz::conversion::kEchoRow, 1);
     screen.DEVOUT(a);
-    splitter.FBONT(a);
-    if (!state.CKOZTERJELLEG.empty()) ++typed;
+    if (!splitter.FBONT(a).type.empty()) ++typed;
   }
   const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   const double cpu = static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;

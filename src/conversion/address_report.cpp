@@ -225,11 +225,11 @@ bool edited_parts_need_a_look(std::string_view name, std::string_view type) {
   return EMPTY(type) || (EMPTY(name) && ALLTRIM(type) != kLotNumberType);
 }
 
-void review_split_table(run::Run& run, std::string_view table, const PartnerFields& fields) {
+void review_split_table(run::Run& run, std::string_view table, const PartnerFields& fields,
+                        const PublicSpaceTable& AKTJELLEG) {
   tables::Workspace& db = run.db;
-  run::RunState& st = run.state;
   const ReviewTable t = review_table(run, table, fields);
-  AddressSplitter splitter(run.screen, st);
+  AddressSplitter splitter(run.screen, AKTJELLEG);
   db.DBGOTOP();
   while (!db.EOF_()) {
     if (!db.DELETED()) {
@@ -237,8 +237,7 @@ void review_split_table(run::Run& run, std::string_view table, const PartnerFiel
       const RecordTexts record = record_texts(db, t.fields);
       const AddressParts stored{record.parts[0], record.parts[1], record.parts[2]};
       run.screen.DEVPOS(kEchoRow, 0);
-      splitter.FBONT(address);
-      const AddressParts split{st.CUTCANEVE, st.CKOZTERJELLEG, st.CHAZSZAM};
+      const AddressParts split = splitter.FBONT(address);
       if (stored_as_split(record.parts, split, t.widths)) {
         note_for_review(run, t, address, stored, split);
       } else if (edited_parts_need_a_look(stored.name, stored.type)) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "conversion/address_splitter.h"
 #include "conversion/detailed_address.h"
 #include "conversion/partner_table.h"
 #include "conversion/review_check.h"
@@ -26,7 +27,9 @@ inline constexpr std::string_view kReportName = "RIREZODO_CIMEK.CSV";
 // A preview's report, beside its log.
 inline constexpr std::string_view kPreviewReportName = "RIREZODO_PROBA_CIMEK.CSV";
 
-// The current directory as a Windows path ("C:\ADAT", "C:\" at a root).
+// The current directory as a Windows path ("C:\ADAT", "C:\" at a root):
+// while a folder is prepared, the one FLIBCHANGE made current, by which the
+// summary and the review rows name it.
 std::string current_folder();
 
 // The widths of the part fields (0: the table has no such field).
@@ -36,7 +39,7 @@ struct PartWidths {
 };
 
 // What the review rows of one table share, found once for the table open in
-// the current area.
+// the current area (of the current folder).
 struct ReviewTable {
   std::string folder;  // current_folder()
   std::string table;
@@ -44,11 +47,6 @@ struct ReviewTable {
   PartWidths widths;
 };
 ReviewTable review_table(run::Run& run, std::string_view table, const PartnerFields& fields);
-
-// The three parts of an address: as split, or as stored in the table.
-struct AddressParts {
-  std::string name, type, house;
-};
 
 // The reasons an address needs a look, joined with ", " (empty when none).
 // `stored` are the parts as written, `split` what the splitter gives for the
@@ -92,8 +90,9 @@ bool stored_as_split(const std::array<std::string, 7>& stored, const AddressPart
 bool edited_parts_need_a_look(std::string_view name, std::string_view type);
 
 // Judges every record of an already split table (open in the current area)
-// by the two rules above.
-void review_split_table(run::Run& run, std::string_view table, const PartnerFields& fields);
+// by the two rules above, splitting its addresses with AKTJELLEG.
+void review_split_table(run::Run& run, std::string_view table, const PartnerFields& fields,
+                        const PublicSpaceTable& AKTJELLEG);
 
 // The report's first bytes: the UTF-8 byte-order mark and the header row.
 inline constexpr std::string_view kReviewReportHeader =

@@ -4,8 +4,6 @@
 
 #include "console/screen.h"
 #include "base/text_rules.h"
-#include "run/run.h"
-#include "run/run_state.h"
 
 namespace rz::conversion {
 namespace {
@@ -65,20 +63,16 @@ std::vector<std::string> AddressSplitter::ranked_variants(const std::vector<Entr
   return ranked;
 }
 
-AddressSplitter::AddressSplitter(console::Screen& screen, run::RunState& state)
+AddressSplitter::AddressSplitter(console::Screen& screen, const PublicSpaceTable& AKTJELLEG)
     : screen_(screen),
-      state_(state),
-      entries_(split_table(state.AKTJELLEG)),
+      entries_(split_table(AKTJELLEG)),
       matcher_(ranked_variants(entries_)) {
   for (std::size_t e = 0; e < entries_.size(); ++e)
     for (std::size_t v = 0; v < entries_[e].variants.size(); ++v) places_.push_back({e, v});
 }
 
-const std::string& AddressSplitter::FBONT(std::string_view address) {
+AddressParts AddressSplitter::FBONT(std::string_view address) {
   const int echo_col = screen_.COL() + 1;
-  state_.CKOZTERJELLEG.clear();
-  state_.CHAZSZAM.clear();
-  state_.CUTCANEVE.clear();
 
   // The first entry in table order with a variant in the address, its first
   // such variant, that variant's first occurrence.
@@ -96,20 +90,15 @@ const std::string& AddressSplitter::FBONT(std::string_view address) {
     }
   }
 
-  if (match.rank != VariantMatcher::kNone) {
-    const Place& at = places_[match.rank];
-    const std::size_t found_len = entries_[at.entry].variants[at.variant].text.size();
-    state_.CKOZTERJELLEG = entries_[at.entry].canonical;
-    state_.CUTCANEVE = std::string(address.substr(0, match.pos));
-    state_.CHAZSZAM = std::string(LTRIM(RTRIM(address.substr(match.pos + found_len))));
-  } else {
-    state_.CUTCANEVE = std::string(RTRIM(address));
-  }
-  return state_.CUTCANEVE;
+  if (match.rank == VariantMatcher::kNone) return {std::string(RTRIM(address)), {}, {}};
+  const Place& at = places_[match.rank];
+  const std::size_t found_len = entries_[at.entry].variants[at.variant].text.size();
+  return {std::string(address.substr(0, match.pos)), entries_[at.entry].canonical,
+          std::string(LTRIM(RTRIM(address.substr(match.pos + found_len))))};
 }
 
-std::string FBONT(run::Run& run, std::string_view address) {
-  AddressSplitter splitter(run.screen, run.state);
+AddressParts FBONT(console::Screen& screen, const PublicSpaceTable& AKTJELLEG, std::string_view address) {
+  AddressSplitter splitter(screen, AKTJELLEG);
   return splitter.FBONT(address);
 }
 

@@ -16,14 +16,11 @@
 #include <string_view>
 #include <vector>
 
+#include "conversion/public_space_types.h"
 #include "conversion/variant_matcher.h"
 
 namespace rz::console {
 class Screen;
-}
-namespace rz::run {
-struct Run;
-struct RunState;
 }
 
 namespace rz::conversion {
@@ -31,18 +28,25 @@ namespace rz::conversion {
 // The row where the caller prints the address and the splitter echoes.
 inline constexpr int kEchoRow = 22;
 
+// The three parts of an address: as split, or as stored in the table.
+struct AddressParts {
+  std::string name;   // the public-space name (CUTCANEVE)
+  std::string type;   // the canonical public-space type (CKOZTERJELLEG)
+  std::string house;  // the rest, the house number (CHAZSZAM)
+};
+
 class AddressSplitter {
  public:
-  // Takes the built table from state.AKTJELLEG and splits its entries once.
-  // REQUIRES: AKTJELLEG is built and stays unchanged while this object lives.
-  AddressSplitter(console::Screen& screen, run::RunState& state);
+  // Splits the entries of the built table once.
+  AddressSplitter(console::Screen& screen, const PublicSpaceTable& AKTJELLEG);
   AddressSplitter(const AddressSplitter&) = delete;
   AddressSplitter& operator=(const AddressSplitter&) = delete;
 
   // Splits `address` (trailing blanks already removed by the caller) into
-  // CUTCANEVE, CKOZTERJELLEG and CHAZSZAM, echoing from one column right of
-  // the cursor on row 22; returns CUTCANEVE.
-  const std::string& FBONT(std::string_view address);
+  // its three parts, echoing from one column right of the cursor on row 22.
+  // Without a type found the name is the address with trailing blanks
+  // removed, and type and house number are empty.
+  AddressParts FBONT(std::string_view address);
 
  private:
   struct Variant {
@@ -67,7 +71,6 @@ class AddressSplitter {
   static std::vector<std::string> ranked_variants(const std::vector<Entry>& entries);
 
   console::Screen& screen_;
-  run::RunState& state_;
   std::vector<Entry> entries_;
   std::vector<Place> places_;
   VariantMatcher matcher_;
@@ -75,6 +78,6 @@ class AddressSplitter {
 
 // FBONT with the table split for this one call (callers that split many
 // addresses keep an AddressSplitter instead).
-std::string FBONT(run::Run& run, std::string_view address);
+AddressParts FBONT(console::Screen& screen, const PublicSpaceTable& AKTJELLEG, std::string_view address);
 
 }  // namespace rz::conversion

@@ -24,8 +24,9 @@ constexpr std::size_t kPlainParts = 3;
 // (0: the table lacks it), with the review context of the table.
 class TableParts {
  public:
-  TableParts(run::Run& run, std::string_view table, const PartnerFields& fields)
-      : run_(run), review_(review_table(run, table, fields)), splitter_(run.screen, run.state) {
+  TableParts(run::Run& run, std::string_view table, const PartnerFields& fields,
+             const PublicSpaceTable& AKTJELLEG)
+      : run_(run), review_(review_table(run, table, fields)), splitter_(run.screen, AKTJELLEG) {
     address_ = run.db.FIELDPOS(fields.address);
     for (std::size_t i = 0; i < 7; ++i) field_[i] = run.db.FIELDPOS(fields.prefix + kParts[i]);
   }
@@ -45,11 +46,9 @@ class TableParts {
   // Whether the stored parts are what the plain split gives for `address`
   // today, and the four other parts empty: nobody has edited them.
   bool as_the_plain_split_left(const std::string& address, const DetailedAddress& stored) {
-    splitter_.FBONT(address);
-    const run::RunState& st = run_.state;
     return stored_as_split({stored.name, stored.type, stored.house, stored.building, stored.staircase,
                             stored.floor, stored.door},
-                           {st.CUTCANEVE, st.CKOZTERJELLEG, st.CHAZSZAM}, review_.widths);
+                           splitter_.FBONT(address), review_.widths);
   }
 
   // The detailed split of `address`; a post-office box keeps the plain
@@ -57,10 +56,10 @@ class TableParts {
   DetailedAddress split(const std::string& address) {
     DetailedAddress d = split_detailed(address);
     if (d.post_office_box) {
-      splitter_.FBONT(address);
-      d.name = run_.state.CUTCANEVE;
-      d.type = run_.state.CKOZTERJELLEG;
-      d.house = run_.state.CHAZSZAM;
+      AddressParts plain = splitter_.FBONT(address);
+      d.name = std::move(plain.name);
+      d.type = std::move(plain.type);
+      d.house = std::move(plain.house);
     }
     return d;
   }
@@ -153,9 +152,10 @@ std::vector<std::string> part_field_names(const PartnerFields& fields, bool deta
   return names;
 }
 
-void split_addresses_in_detail(run::Run& run, std::string_view table, const PartnerFields& fields) {
+void split_addresses_in_detail(run::Run& run, std::string_view table, const PartnerFields& fields,
+                               const PublicSpaceTable& AKTJELLEG) {
   Workspace& db = run.db;
-  TableParts parts(run, table, fields);
+  TableParts parts(run, table, fields, AKTJELLEG);
   db.DBGOTOP();
   while (!db.EOF_()) {
     const std::string address = parts.address();
@@ -167,10 +167,11 @@ void split_addresses_in_detail(run::Run& run, std::string_view table, const Part
   clear_echo_row(run.screen);
 }
 
-Rewrite split_again_in_detail(run::Run& run, std::string_view table, const PartnerFields& fields) {
+Rewrite split_again_in_detail(run::Run& run, std::string_view table, const PartnerFields& fields,
+                              const PublicSpaceTable& AKTJELLEG) {
   Workspace& db = run.db;
   return rewrite_table(run, table, part_field_names(fields, true), [&] {
-    TableParts parts(run, table, fields);
+    TableParts parts(run, table, fields, AKTJELLEG);
     bool changed = false;
     db.DBGOTOP();
     while (!db.EOF_()) {

@@ -39,16 +39,19 @@ struct DetailedCounts {
 
 // Splits every visible record of the table open in the current area in
 // detail and notes those that need a look under `table`. A post-office box
-// keeps the plain split's parts. Leaves row 22 blank, the cursor at its
-// start.
-void split_addresses_in_detail(run::Run& run, std::string_view table, const PartnerFields& fields);
+// keeps the plain split's parts (split with AKTJELLEG). Leaves row 22 blank,
+// the cursor at its start.
+void split_addresses_in_detail(run::Run& run, std::string_view table, const PartnerFields& fields,
+                               const PublicSpaceTable& AKTJELLEG);
 
 // A table an earlier run split, rewritten in place (rewrite_table) where a
 // record's parts are still the plain split's; every record is judged for
 // the review report: one split in detail as such (also when an earlier
 // detailed split left it so), one edited by hand only for no type or an
 // empty name. A table where no record changes is not rewritten (the outcome
-// is then `abandoned`). REQUIRES: the table is not open.
-Rewrite split_again_in_detail(run::Run& run, std::string_view table, const PartnerFields& fields);
+// is then `abandoned`). REQUIRES: the table, of the current folder (made
+// current by FLIBCHANGE), is not open.
+Rewrite split_again_in_detail(run::Run& run, std::string_view table, const PartnerFields& fields,
+                              const PublicSpaceTable& AKTJELLEG);
 
 }  // namespace rz::conversion

@@ -34,7 +34,7 @@ bool ask(run::Run& run) {
   if (run.settings.unattended) {
     answer = std::string(1, run.settings.mark);
   } else {
-    console::Windows windows(run.screen, run.state.AWINDOWS, run.state.M_ABLAK, run.state.M_ATTR);
+    console::Windows windows = run.windows();
     answered = console::ask_yes_no(run.screen, windows, {10, 12, 13, 72, {std::string(kQuestion)}}, "K", answer);
   }
   run.summary.answers.push_back(current_folder() + ": " + std::string(kQuestion) + " " +

@@ -15,9 +15,11 @@ namespace rz::conversion {
 // number right-aligned in 4 characters ("K  12"; "K****" when too wide).
 std::string invoice_seek_key(double customer_code);
 
-// Asks whether to mark, marks, closes every table, reports the count.
-// REQUIRES: the data folder is current and the default table directory, and
-// I_TVEVO is open exclusively under the alias "tvevo".
+// Asks whether to mark, marks, closes every table, reports the count; the
+// question and the summary name the current folder.
+// REQUIRES: the data folder is current and the default table directory
+// (FLIBCHANGE made it so), and I_TVEVO is open exclusively under the alias
+// "tvevo".
 void FERINTETTSEG(run::Run& run);
 
 }  // namespace rz::conversion

@@ -24,14 +24,15 @@
 #include "tables/workspace.h"
 
 // The steps for one table:
-//  1. choose the prefix and the address field; rename the added fields;
+//  1. choose the prefix and the address field;
 //  2. open the table exclusively as "tvevo", take its structure, list its
 //     index files (table name + "*.NTX");
 //  3. without prefix + "KTNEV": read every index file's key first; write the
-//     extended table as "tvevo.dbf", split every record's address there and
-//     check it; write each new index file beside the old one; only then put
-//     the table, and after it the index files, in place (the folder's
-//     journal makes the replacements one step across a crash);
+//     table extended by the added fields (named with the prefix) as
+//     "tvevo.dbf", split every record's address there and check it; write
+//     each new index file beside the old one; only then put the table, and
+//     after it the index files, in place (the folder's journal makes the
+//     replacements one step across a crash);
 //  4. with prefix + "KTNEV" already filled somewhere: nothing to do;
 //  5. with prefix + "KTNEV" empty everywhere: split the addresses in a copy
 //     of the table and put it in place.
@@ -125,11 +126,11 @@ void clear_echo_row(console::Screen& screen) {
 
 // Splits the address of every record of the table open in the current area
 // and notes the records that need a look in the review list under `table`.
-void split_addresses(run::Run& run, std::string_view table, const PartnerFields& fields) {
-  if (run.settings.detailed) return split_addresses_in_detail(run, table, fields);
+void split_addresses(run::Run& run, std::string_view table, const PartnerFields& fields,
+                     const PublicSpaceTable& AKTJELLEG) {
+  if (run.settings.detailed) return split_addresses_in_detail(run, table, fields, AKTJELLEG);
   Workspace& db = run.db;
   console::Screen& screen = run.screen;
-  run::RunState& st = run.state;
   // Field positions looked up once for the whole table.
   const int address = db.FIELDPOS(fields.address);
   const int ktnev = db.FIELDPOS(fields.prefix + "KTNEV");
@@ -137,18 +138,17 @@ void split_addresses(run::Run& run, std::string_view table, const PartnerFields&
   const int hazsz = db.FIELDPOS(fields.prefix + "HAZSZ");
   const ReviewTable review = review_table(run, table, fields);
   const PartWidths& widths = review.widths;
-  AddressSplitter splitter(screen, st);
+  AddressSplitter splitter(screen, AKTJELLEG);
   db.DBGOTOP();
   while (!db.EOF_()) {
     const std::string text(RTRIM(db.FIELDGET(address).text));
     screen.SCROLL(kEchoRow, 1, kEchoRow, 79);
     screen.DEVPOS(kEchoRow, 1);
     screen.DEVOUT(text);
-    splitter.FBONT(text);
-    db.FIELDPUT(ktnev, Value::Text(st.CUTCANEVE));
-    db.FIELDPUT(ktjel, Value::Text(st.CKOZTERJELLEG));
-    db.FIELDPUT(hazsz, Value::Text(st.CHAZSZAM));
-    const AddressParts split{st.CUTCANEVE, st.CKOZTERJELLEG, st.CHAZSZAM};
+    const AddressParts split = splitter.FBONT(text);
+    db.FIELDPUT(ktnev, Value::Text(split.name));
+    db.FIELDPUT(ktjel, Value::Text(split.type));
+    db.FIELDPUT(hazsz, Value::Text(split.house));
     const AddressParts stored{split.name.substr(0, widths.name), split.type.substr(0, widths.type),
                               split.house.substr(0, widths.house)};
     note_for_review(run, review, text, stored, split);
@@ -157,18 +157,19 @@ void split_addresses(run::Run& run, std::string_view table, const PartnerFields&
   clear_echo_row(screen);
 }
 
-// Writes "tvevo.dbf" with the extended structure and the visible records of
-// the table, splits their addresses there, and checks what reached the
-// disk. False when anything failed.
+// Writes "tvevo.dbf" with the extended structure AVEVOSTRU and the visible
+// records of the table, splits their addresses there, and checks what
+// reached the disk. False when anything failed.
 bool write_extended_copy(run::Run& run, std::string_view table, std::uint32_t visible,
-                         const PartnerFields& fields, const Workspace::Replacing& replacing) {
+                         const PartnerFields& fields, const std::vector<FieldDesc>& AVEVOSTRU,
+                         const Workspace::Replacing& replacing, const PublicSpaceTable& AKTJELLEG) {
   Workspace& db = run.db;
   const std::string ktnev = fields.prefix + "KTNEV";
-  if (!db.DBCREATE(kStagedTable, run.state.AVEVOSTRU, &replacing)) return false;
+  if (!db.DBCREATE(kStagedTable, AVEVOSTRU, &replacing)) return false;
   if (!open_exclusive(db, kStagedTable)) return false;
   if (!db.DBAPP(table) && visible > 0) return false;
   if (db.LASTREC() != visible || count_visible(db) != visible) return false;
-  split_addresses(run, table, fields);
+  split_addresses(run, table, fields, AKTJELLEG);
   db.DBCOMMIT();
   db.DBCLOSEAREA();
   // What reached the file, read back: every record and the new fields.
@@ -208,14 +209,15 @@ bool stage_indexes(run::Run& run, std::string_view table, const std::vector<Inde
   return true;
 }
 
-// Adds the missing fields, splits the addresses and re-creates the index
-// files: all of it is written beside the table first and put in place only
-// when complete. Leaves no table open.
+// Adds the missing fields to the table's structure AVEVOSTRU, splits the
+// addresses and re-creates the index files: all of it is written beside the
+// table first and put in place only when complete. Leaves no table open.
 void extend(run::Run& run, std::string_view table, const PartnerFields& fields,
-            const std::vector<platform::DirEntry>& listed) {
+            std::vector<FieldDesc> AVEVOSTRU, const std::vector<platform::DirEntry>& listed,
+            const PublicSpaceTable& AKTJELLEG) {
   Workspace& db = run.db;
-  run::RunState& st = run.state;
   const std::string name(table);
+  const std::vector<FieldDesc> AVEVOSTRUBOVITES = added_fields(fields.prefix);
 
   std::vector<IndexPlan> plans;
   if (!plan_indexes(run, table, listed, plans)) {
@@ -229,13 +231,13 @@ void extend(run::Run& run, std::string_view table, const PartnerFields& fields,
   db.DBCLOSEAREA();
 
   run.FTCMOZI(name + ".DBF struktúra bővítése "_cp852 +
-              std::to_string(st.AVEVOSTRUBOVITES.size()) + " darab mezővel ..."_cp852);
-  for (const FieldDesc& added : st.AVEVOSTRUBOVITES) {
+              std::to_string(AVEVOSTRUBOVITES.size()) + " darab mezővel ..."_cp852);
+  for (const FieldDesc& added : AVEVOSTRUBOVITES) {
     bool present = false;
-    for (const FieldDesc& f : st.AVEVOSTRU) {
+    for (const FieldDesc& f : AVEVOSTRU) {
       if (ascii_upper(f.name) == ascii_upper(added.name)) present = true;
     }
-    if (!present) st.AVEVOSTRU.push_back(added);
+    if (!present) AVEVOSTRU.push_back(added);
   }
 
   // The rows noted for a table that stays as it was are taken back.
@@ -248,7 +250,7 @@ void extend(run::Run& run, std::string_view table, const PartnerFields& fields,
     left_alone(run, table, "a bővítés nem sikerült"_cp852, os_error != 0 ? os_error : staged.error());
     run.FTCMOZI(name + ".DBF struktúra bővítése nem sikerült, a tábla változatlan!"_cp852);
   };
-  if (!staged.begin(name) || !write_extended_copy(run, table, visible, fields, replacing)) {
+  if (!staged.begin(name) || !write_extended_copy(run, table, visible, fields, AVEVOSTRU, replacing, AKTJELLEG)) {
     staged.discard();
     return unchanged();
   }
@@ -291,13 +293,14 @@ void extend(run::Run& run, std::string_view table, const PartnerFields& fields,
 // A table that has the new fields, all empty: the addresses are split in a
 // copy of the file (deleted records and record numbers as they are, so the
 // index files stay valid), which then takes the table's place.
-void split_in_copy(run::Run& run, std::string_view table, const PartnerFields& fields) {
+void split_in_copy(run::Run& run, std::string_view table, const PartnerFields& fields,
+                   const PublicSpaceTable& AKTJELLEG) {
   const std::string name(table);
   const run::ReviewRows::Mark rows_before = run.summary.review_rows.mark();
   const DetailedCounts counts_before(run.summary);
   const std::vector<std::string> parts = part_field_names(fields, run.settings.detailed);
   const Rewrite r = rewrite_table(run, table, parts, [&] {
-    split_addresses(run, table, fields);
+    split_addresses(run, table, fields, AKTJELLEG);
     return true;
   });
   if (r.outcome != Rewrite::Outcome::replaced) {
@@ -317,11 +320,12 @@ void split_in_copy(run::Run& run, std::string_view table, const PartnerFields& f
 
 // A table an earlier run split, with --detailed: the records nobody edited
 // are split again in detail, in place; every record is judged.
-void split_again(run::Run& run, std::string_view table, const PartnerFields& fields) {
+void split_again(run::Run& run, std::string_view table, const PartnerFields& fields,
+                 const PublicSpaceTable& AKTJELLEG) {
   const std::string name(table);
   const run::ReviewRows::Mark rows_before = run.summary.review_rows.mark();
   const DetailedCounts counts_before(run.summary);
-  const Rewrite r = split_again_in_detail(run, table, fields);
+  const Rewrite r = split_again_in_detail(run, table, fields, AKTJELLEG);
   if (r.outcome == Rewrite::Outcome::failed) {
     run.summary.review_rows.take_back(rows_before);
     counts_before.restore(run.summary);
@@ -345,13 +349,18 @@ PartnerFields partner_fields(std::string_view table) {
   return {"R_", "R_UTCAN"};
 }
 
-bool FVEVOPARTNSTRUK(run::Run& run, std::string_view table) {
+std::vector<FieldDesc> added_fields(std::string_view prefix) {
+  const std::string p(prefix);
+  return {{p + "KERUL", 'C', 6, 0},  {p + "KTNEV", 'C', 30, 0}, {p + "KTJEL", 'C', 20, 0},
+          {p + "HAZSZ", 'C', 10, 0}, {p + "EPLET", 'C', 10, 0}, {p + "LPHAZ", 'C', 10, 0},
+          {p + "SZINT", 'C', 15, 0}, {p + "AJTOS", 'C', 10, 0}};
+}
+
+bool FVEVOPARTNSTRUK(run::Run& run, std::string_view table, const PublicSpaceTable& AKTJELLEG) {
   CallFrame frame("FVEVOPARTNSTRUK");
   Workspace& db = run.db;
-  run::RunState& st = run.state;
   const std::string name(table);
   const PartnerFields fields = partner_fields(table);
-  for (FieldDesc& f : st.AVEVOSTRUBOVITES) f.name = fields.prefix + f.name.substr(2);
   const std::string ktnev = fields.prefix + "KTNEV";
 
   if (!open_exclusive(db, table)) {
@@ -361,14 +370,14 @@ bool FVEVOPARTNSTRUK(run::Run& run, std::string_view table) {
                 ", kimarad!!");
     return true;
   }
-  st.AVEVOSTRU = db.DBSTRUCT();
+  const std::vector<FieldDesc> AVEVOSTRU = db.DBSTRUCT();
   db.DBGOTOP();
   const std::vector<platform::DirEntry> listed =
       platform::list_dir(db.in_default_dir(name + "*.NTX"), true);
 
   // Only tables of plain fields are rewritten: a memo or binary field would
   // lose its companion file's contents in the copy.
-  for (const FieldDesc& f : st.AVEVOSTRU) {
+  for (const FieldDesc& f : AVEVOSTRU) {
     if (f.type != 'C' && f.type != 'N' && f.type != 'D' && f.type != 'L') {
       db.DBCLOSEAREA();
       left_alone(run, table, f.name + " mezője nem kezelhető"_cp852);
@@ -384,7 +393,7 @@ bool FVEVOPARTNSTRUK(run::Run& run, std::string_view table) {
   }
 
   if (db.FIELDPOS(ktnev) == 0) {
-    extend(run, table, fields, listed);
+    extend(run, table, fields, AVEVOSTRU, listed, AKTJELLEG);
   } else {
     const bool filled = count_filled(db, ktnev) > 0;
     // Split by an earlier run: judged for the review report all the same,
@@ -394,13 +403,13 @@ bool FVEVOPARTNSTRUK(run::Run& run, std::string_view table) {
       ++run.summary.tables_already_split;
       if (run.settings.detailed) {
         db.DBCLOSEAREA();
-        split_again(run, table, fields);
+        split_again(run, table, fields, AKTJELLEG);
         return true;
       }
-      review_split_table(run, table, fields);
+      review_split_table(run, table, fields, AKTJELLEG);
     }
     db.DBCLOSEAREA();
-    if (!filled) split_in_copy(run, table, fields);
+    if (!filled) split_in_copy(run, table, fields, AKTJELLEG);
   }
   return true;
 }

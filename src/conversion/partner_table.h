@@ -6,6 +6,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "base/value.h"
+#include "conversion/public_space_types.h"
 
 namespace rz::run {
 struct Run;
@@ -21,11 +25,16 @@ struct PartnerFields {
 };
 PartnerFields partner_fields(std::string_view table);
 
-// Extends, re-indexes and splits the named table (see partner_table.cpp for
-// the steps). A table that cannot be worked on safely is reported with a
+// The eight address-component fields the extension adds (AVEVOSTRUBOVITES),
+// in their order, named with `prefix` ("S_KERUL" ... "S_AJTOS").
+std::vector<FieldDesc> added_fields(std::string_view prefix);
+
+// Extends, re-indexes and splits the named table of the current folder (see
+// partner_table.cpp for the steps), splitting with the public-space table
+// AKTJELLEG. A table that cannot be worked on safely is reported with a
 // progress line and left as it was. Always true.
-// REQUIRES: the data folder is the current and the default table directory,
-// AKTJELLEG is built, and no area holds the alias "tvevo".
-bool FVEVOPARTNSTRUK(run::Run& run, std::string_view table);
+// REQUIRES: the data folder is the current and the default table directory
+// (FLIBCHANGE made it so), and no area holds the alias "tvevo".
+bool FVEVOPARTNSTRUK(run::Run& run, std::string_view table, const PublicSpaceTable& AKTJELLEG);
 
 }  // namespace rz::conversion

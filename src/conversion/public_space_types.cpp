@@ -5,7 +5,6 @@
 
 #include "base/cp852_text.h"
 #include "conversion/hungarian_text.h"
-#include "run/run_state.h"
 
 namespace rz::conversion {
 namespace {
@@ -96,13 +95,14 @@ const std::vector<std::string>& stored_public_space_types() {
   return entries;
 }
 
-void FKOZTERULETEK(run::RunState& state) {
+PublicSpaceTable FKOZTERULETEK() {
   const auto& stored = stored_public_space_types();
-  state.AKTJELLEG.clear();
-  state.AKTJELLEG.reserve(stored.size());
+  PublicSpaceTable AKTJELLEG;
+  AKTJELLEG.reserve(stored.size());
   for (const std::string& entry : stored) {
-    state.AKTJELLEG.push_back(entry + hungarian_upper(entry));
+    AKTJELLEG.push_back(entry + hungarian_upper(entry));
   }
+  return AKTJELLEG;
 }
 
 }  // namespace rz::conversion

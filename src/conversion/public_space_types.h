@@ -7,10 +7,6 @@
 #include <string>
 #include <vector>
 
-namespace rz::run {
-struct RunState;
-}
-
 namespace rz::conversion {
 
 inline constexpr int kPublicSpaceTypeCount = 177;
@@ -18,8 +14,12 @@ inline constexpr int kPublicSpaceTypeCount = 177;
 // The stored entries in table order, code page 852, without upper-case copies.
 const std::vector<std::string>& stored_public_space_types();
 
-// Sets AKTJELLEG to the stored entries, each followed directly by its
+// The built table (AKTJELLEG), one text per entry. Built once at start-up
+// and only read after that: the address splitter is given it.
+using PublicSpaceTable = std::vector<std::string>;
+
+// Builds AKTJELLEG: the stored entries, each followed directly by its
 // upper-case copy. Starts from the stored list on every call.
-void FKOZTERULETEK(run::RunState& state);
+PublicSpaceTable FKOZTERULETEK();
 
 }  // namespace rz::conversion

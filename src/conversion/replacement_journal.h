@@ -69,7 +69,7 @@ Settlement settle_journal(std::string_view dir);
 // False when it is stuck: the folder must then be left alone.
 bool report_settlement(run::Run& run, const Settlement& s);
 
-// The same for the data folder the run stands in (the default table
+// The same for the data folder FLIBCHANGE made current (the default table
 // directory), with a progress line when a journal was found. False when it
 // is stuck: the folder must then be left alone.
 bool settle_interrupted_conversion(run::Run& run);

@@ -38,8 +38,8 @@ struct TableApply {
 // Checks `rows` (all of them naming `table`, in the order of the file)
 // against the table in the current data folder and writes those that change
 // something. A run's preview writes into its private copies only.
-// REQUIRES: the data folder is the current and the default table directory,
-// its backup is made (review_backup_patterns); no area holds the alias
+// REQUIRES: the data folder is the current and the default table directory
+// (FLIBCHANGE made it so), its backup is made (review_backup_patterns); no area holds the alias
 // "JAVIT".
 TableApply apply_review_rows(run::Run& run, std::string_view table, const std::vector<const ReviewFileRow*>& rows);
 

@@ -5,7 +5,8 @@
 // failure, or leaving the program from an error prompt) is erased with the
 // journal, so only the user's own files stay behind; unless the replacements
 // have begun and could not all be made: then everything stays for the next
-// run to finish.
+// run to finish. The files and the journal are those of the default table
+// directory: the folder FLIBCHANGE made current.
 #pragma once
 
 #include <cstddef>

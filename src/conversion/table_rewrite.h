@@ -34,7 +34,7 @@ struct Rewrite {
 bool key_names_field(std::string_view key, const std::vector<std::string>& fields);
 
 // Rewrites records of `table` (a table name without extension, in the
-// default table directory). `change` runs with the copy open exclusively
+// default table directory: the folder FLIBCHANGE made current). `change` runs with the copy open exclusively
 // in the current area; it navigates and assigns fields itself, and returns
 // false to give the rewrite up. Index files "<table>*.NTX" whose key names
 // one of `fields` are rebuilt.

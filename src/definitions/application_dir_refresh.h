@@ -16,7 +16,8 @@ namespace rz::definitions {
 // list record by record, then the form-file families. Returns "C:\TQEXE"
 // when it was refreshed; "" when it holds no "i_vefom.*" entry (nothing is
 // reported or changed then) or cannot be made the current location. The
-// current location on return is the one on entry.
+// refresh works in that directory, made current by FLIBCHANGE; the current
+// location on return is the one on entry.
 // REQUIRES: no table is open under the aliases "DEF" and "AppAlias".
 std::string FEXEDIRMODOSITO(run::Run& run, std::string_view CDRV, std::string_view CEXEDIR);
 

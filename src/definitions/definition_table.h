@@ -15,7 +15,8 @@ namespace rz::definitions {
 // index or source that cannot be opened, or an index key that cannot be
 // evaluated, leaves the table as it was and is reported as a progress line.
 // REQUIRES: the application directory is the current location and the
-// default directory for tables; no area uses the aliases "DEF" or "AppAlias".
+// default directory for tables (FEXEDIRMODOSITO's FLIBCHANGE made it so); no
+// area uses the aliases "DEF" or "AppAlias".
 // True when the table is up to date, false when it was left as it was.
 bool refresh_definition_table(run::Run& run, const RefreshEntry& entry);
 

@@ -61,10 +61,11 @@ const std::vector<std::string> kFolderFiles = {"I_TVEVO.DBF", "I_TVEVO*.NTX", "I
 
 enum class Outcome { done, ended_early };
 
-// Prepares one data folder of a batch file. `answer` is the batch file's
-// previous answer to the empty-table question.
-Outcome prepare_folder(run::Run& run, const std::string& path, char& completion_drive,
-                       std::string& answer) {
+// Prepares one data folder of a batch file: switches into it (FLIBCHANGE)
+// for the steps that work in the current folder, and back. `answer` is the
+// batch file's previous answer to the empty-table question.
+Outcome prepare_folder(run::Run& run, const std::string& path, char& completion_drive, std::string& answer,
+                       const conversion::PublicSpaceTable& AKTJELLEG) {
   tables::Workspace& db = run.db;
   const std::string folder = complete_path(path, completion_drive);
 
@@ -109,9 +110,9 @@ Outcome prepare_folder(run::Run& run, const std::string& path, char& completion_
 
   run.FTCMOZI("A '" + folder + "' mappa NAV-os előkészítése ..."_cp852);
   if (!run::backup_before_change(run, table_folder(db), kFolderFiles)) return Outcome::done;
-  conversion::FVEVOPARTNSTRUK(run, "I_TVEVO");
+  conversion::FVEVOPARTNSTRUK(run, "I_TVEVO", AKTJELLEG);
   if (platform::file_exists(db.in_default_dir("I_PARTN.DBF"))) {
-    conversion::FVEVOPARTNSTRUK(run, "I_PARTN");
+    conversion::FVEVOPARTNSTRUK(run, "I_PARTN", AKTJELLEG);
   }
 
   db.DBUSEAREA(true, "i_tvevo", "tvevo", false, false);
@@ -134,7 +135,8 @@ Outcome prepare_folder(run::Run& run, const std::string& path, char& completion_
 
 }  // namespace
 
-bool FKONVERTAL(run::Run& run, std::string_view file, std::string_view dir) {
+bool FKONVERTAL(run::Run& run, std::string_view file, std::string_view dir,
+                const conversion::PublicSpaceTable& AKTJELLEG) {
   CallFrame frame("FKONVERTAL");
   const std::string path = std::string(dir) + "\\" + std::string(file);
   run.FTCMOZI(path + " parancsfájl kezelése"_cp852);
@@ -148,7 +150,7 @@ bool FKONVERTAL(run::Run& run, std::string_view file, std::string_view dir) {
   std::string answer = " ";
   const auto paths = collect_clp_paths(text);
   for (std::size_t i = 0; i < paths.size(); ++i) {
-    if (prepare_folder(run, paths[i], completion_drive, answer) == Outcome::ended_early) {
+    if (prepare_folder(run, paths[i], completion_drive, answer, AKTJELLEG) == Outcome::ended_early) {
       // The batch file's later folders are not looked at (named as they
       // would have been completed; one prepared on another visit of the
       // run is not listed in the summary).

@@ -171,9 +171,8 @@ const char* separator_name(char c) {
 
 int run_apply_review(run::Run& run) {
   CallFrame frame("RIREZODO");
-  run::RunState& st = run.state;
-  start_run_state(st);
-  draw_frame(run);
+  const DriverState st = start_run_state(run.state);
+  draw_frame(run, st.CMITTELEPIT);
   const bool trial = run.settings.preview;
   const std::string& file = run.settings.review_file;
 
@@ -219,7 +218,7 @@ int run_apply_review_program(run::Run& run, bool dry_run) noexcept {
   try {
     run.settings.preview = true;
     run.backups.set_enabled(false);
-    start_run_state(run.state);
+    start_run_state(run.state);  // the start directory: the log's folder by default
     // The log's folder is made for real before the preview starts; the log
     // is the only file the dry run writes on a drive.
     const std::string log = apply_log_path(run);

@@ -20,28 +20,27 @@ bool valid_control_dir(const std::string& name) {
 
 }  // namespace
 
-bool ask_control_directory(run::Run& run) {
+bool ask_control_directory(run::Run& run, std::string& CCSEREEXEDIR) {
   console::Screen& s = run.screen;
-  run::RunState& st = run.state;
   if (run.settings.unattended) {
     // The name given beforehand takes the place of the prompt, under the
     // prompt's own rule.
-    st.CCSEREEXEDIR = run.settings.control_dir;
-    return valid_control_dir(st.CCSEREEXEDIR);
+    CCSEREEXEDIR = run.settings.control_dir;
+    return valid_control_dir(CCSEREEXEDIR);
   }
   // The name given on the command line, "TQEXE" otherwise, in 60 columns.
-  st.CCSEREEXEDIR = run.settings.control_dir;
-  st.CCSEREEXEDIR.resize(std::max<std::size_t>(st.CCSEREEXEDIR.size(), 60), ' ');
+  CCSEREEXEDIR = run.settings.control_dir;
+  CCSEREEXEDIR.resize(std::max<std::size_t>(CCSEREEXEDIR.size(), 60), ' ');
 
-  console::Windows windows(s, st.AWINDOWS, st.M_ABLAK, st.M_ATTR);
+  console::Windows windows = run.windows();
   // The lines named first: clang 14 fails on these literals straight in
   // the window's braces.
   const std::string ask = "Hol keressem az indító parancsokat?"_cp852;
   const std::string what = "          (A vezérlő könyvtár neve)"_cp852;
   const console::QuestionWindow question{10, 2, 14, 78, {ask, what}};
   return console::ask_in_window(s, windows, question,
-                                {"cCsereExeDIR", console::Binding::to(st.CCSEREEXEDIR), "@KS30",
-                                 [&st] { return valid_control_dir(st.CCSEREEXEDIR); }});
+                                {"cCsereExeDIR", console::Binding::to(CCSEREEXEDIR), "@KS30",
+                                 [&CCSEREEXEDIR] { return valid_control_dir(CCSEREEXEDIR); }});
 }
 
 }  // namespace rz::driver

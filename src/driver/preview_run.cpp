@@ -16,7 +16,7 @@ int run_preview_program(run::Run& run) noexcept {
   try {
     run.settings.preview = true;
     run.backups.set_enabled(false);
-    start_run_state(run.state);
+    start_run_state(run.state);  // the start directory: the log's folder by default
     // The log's folder is made for real before the preview starts; the log
     // and the report are the only files the preview writes on a drive.
     const std::string log = log_file_path(run);

@@ -68,13 +68,13 @@ void write_review_report(run::Run& run) {
 
 }  // namespace
 
-void draw_frame(run::Run& run) {
+void draw_frame(run::Run& run, const std::string& title) {
   console::Screen& s = run.screen;
   s.SETMODE(25, 80);
   s.SCROLL();
   s.SETPOS(0, 0);
   s.DEVPOS(1, 0);
-  s.DEVOUT(run.state.CMITTELEPIT);
+  s.DEVOUT(title);
   // The date at start-up; it is not updated during the run.
   s.DEVPOS(1, 70);
   s.DEVOUT(today_text());
@@ -108,8 +108,7 @@ void end_of_run(run::Run& run) {
   run.screen.INKEY(0);
 }
 
-void process_drive(run::Run& run, char drive) {
-  run::RunState& st = run.state;
+void process_drive(run::Run& run, DriverState& st, char drive) {
   st.CDRIVE = std::string(1, drive);
   const std::string control_dir = st.CDRIVE + ":\\" + st.CCSEREEXEDIR;
   st.ABATCHEK = platform::list_dir(control_dir + "\\*.bat", true);
@@ -128,29 +127,30 @@ void process_drive(run::Run& run, char drive) {
     // The listing may change while batch files are processed; work on the
     // list taken above.
     const auto batches = st.ABATCHEK;
-    for (const auto& entry : batches) discovery::FKONVERTAL(run, entry.name, control_dir);
+    for (const auto& entry : batches) discovery::FKONVERTAL(run, entry.name, control_dir, st.AKTJELLEG);
   }
   run.FTCMOZI(control_dir + " feldolgozva");
   run.FTCMOZI("");
 }
 
-void start_run_state(run::RunState& st) {
-  st.CCURDRV = std::string(1, platform::current_drive());
-  st.CMITTELEPIT = kTitle;
-  st.CEXE = platform::program_path();
+DriverState start_run_state(run::RunState& state) {
+  DriverState d;
+  d.CCURDRV = std::string(1, platform::current_drive());
+  d.CMITTELEPIT = kTitle;
+  d.CEXE = platform::program_path();
   int hour = 0, minute = 0, second = 0;
-  if (!platform::file_time(st.CEXE, st.CEXEDATE, hour, minute, second)) st.CEXEDATE = {};
-  st.CEXETIME = time_text(hour, minute);
-  st.CTELEPDIR = st.CCURDRV + ":" + discovery::DIRNAME();
+  if (!platform::file_time(d.CEXE, d.CEXEDATE, hour, minute, second)) d.CEXEDATE = {};
+  d.CEXETIME = time_text(hour, minute);
+  state.CTELEPDIR = d.CCURDRV + ":" + discovery::DIRNAME();
+  return d;
 }
 
 int RIREZODO(run::Run& run) {
   CallFrame frame("RIREZODO");
-  run::RunState& st = run.state;
-  start_run_state(st);
-  draw_frame(run);
+  DriverState st = start_run_state(run.state);
+  draw_frame(run, st.CMITTELEPIT);
 
-  if (!ask_control_directory(run)) {
+  if (!ask_control_directory(run, st.CCSEREEXEDIR)) {
     if (!run.settings.unattended) return run::kExitDone;
     std::fputs("RIREZODO: a vezerlo konyvtar neve ures vagy \\ jelet tartalmaz\n", stderr);
     return run::kExitEndedEarly;
@@ -165,13 +165,13 @@ int RIREZODO(run::Run& run) {
   // Held until the run ends: no second run works on the same application
   // directories meanwhile.
   std::vector<std::unique_ptr<platform::RunLock>> locks;
-  if (!lock_control_directories(run, locks)) {
+  if (!lock_control_directories(run, st.CCSEREEXEDIR, locks)) {
     if (!run.settings.unattended) run.screen.INKEY(0);
     return run::kExitEndedEarly;
   }
-  if (!confirm_definition_sources(run)) return run::kExitLeftUndone;
+  if (!confirm_definition_sources(run, st.CCSEREEXEDIR)) return run::kExitLeftUndone;
 
-  conversion::FKOZTERULETEK(st);
+  st.AKTJELLEG = conversion::FKOZTERULETEK();
 
   // Nothing has changed yet; the log is created now (looked at once more).
   const std::string log_path = log_file_path(run);
@@ -187,7 +187,7 @@ int RIREZODO(run::Run& run) {
               std::to_string(st.CDRIVELISTA.size()) + " darab");
   run.FTCMOZI("");
 
-  for (const char drive : st.CDRIVELISTA) process_drive(run, drive);
+  for (const char drive : st.CDRIVELISTA) process_drive(run, st, drive);
 
   run.FTCMOZI("");
   run.FTCMOZI("Az előkészítés befejezve! <ENTER>"_cp852);

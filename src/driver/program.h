@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "driver/driver_state.h"
 #include "run/run.h"
 
 namespace rz::driver {
@@ -18,8 +19,9 @@ extern const char* const kTitle;
 extern const char* const kPreviewFirstLine;
 extern const char* const kPreviewLastLine;
 
-// The screen frame: title and date on row 1, double rules on rows 2 and 23.
-void draw_frame(run::Run& run);
+// The screen frame: `title` (CMITTELEPIT) and the date on row 1, double
+// rules on rows 2 and 23.
+void draw_frame(run::Run& run, const std::string& title);
 // The folder the log goes to: the start directory, or the folder the run was
 // given for it (made when missing, one level).
 std::string log_folder(run::Run& run);
@@ -30,15 +32,17 @@ std::string report_path(run::Run& run);
 // The tone and the final key, both only with an operator.
 void end_of_run(run::Run& run);
 
-// Fills the start-up members of the run state: CCURDRV, CTELEPDIR, CEXE,
-// CEXEDATE, CEXETIME and CMITTELEPIT (the others keep their initial values).
-void start_run_state(run::RunState& state);
+// Sets the start directory of the run state (CTELEPDIR) and returns the
+// driver's start-up values: CCURDRV, CEXE, CEXEDATE, CEXETIME and
+// CMITTELEPIT (the others keep their initial values).
+DriverState start_run_state(run::RunState& state);
 
 // One drive of the drive loop: lists the control directory's batch files
-// into ABATCHEK, has the application directory refreshed and every batch
-// file processed, and writes the drive's lines.
-// REQUIRES: CCSEREEXEDIR holds the control directory name.
-void process_drive(run::Run& run, char drive);
+// into ABATCHEK, has the application directory refreshed (noted in CRET and
+// AEXEDIRKATALOGUS) and every batch file processed, and writes the drive's
+// lines. REQUIRES: CCSEREEXEDIR holds the control directory name and
+// AKTJELLEG is built.
+void process_drive(run::Run& run, DriverState& d, char drive);
 
 // Runs the program and returns its exit code: 0 after Esc at the prompt and
 // at an end with every data folder prepared, 2 at an end that left something

@@ -41,8 +41,9 @@ bool lock_start_directory(std::unique_ptr<platform::RunLock>& lock, std::string&
   return true;
 }
 
-bool lock_control_directories(run::Run& run, std::vector<std::unique_ptr<platform::RunLock>>& locks) {
-  for (const std::string& dir : control_directories(run.state.CCSEREEXEDIR)) {
+bool lock_control_directories(run::Run& run, const std::string& CCSEREEXEDIR,
+                              std::vector<std::unique_ptr<platform::RunLock>>& locks) {
+  for (const std::string& dir : control_directories(CCSEREEXEDIR)) {
     platform::RunLockResult taken = platform::lock_for_run(dir);
     if (taken.outcome == platform::LockOutcome::held_elsewhere) {
       run.FTCMOZI("A(z) "_cp852 + dir +
@@ -70,21 +71,20 @@ std::vector<std::string> missing_definition_sources(const std::string& start_dir
 
 // The question when definition sources are missing; true for "I".
 static bool ask_to_go_on_without_sources(run::Run& run, const std::string& names) {
-  run::RunState& st = run.state;
   console::Screen& s = run.screen;
-  console::Windows windows(s, st.AWINDOWS, st.M_ABLAK, st.M_ATTR);
+  console::Windows windows = run.windows();
   const console::QuestionWindow question{
       9, 2, 14, 78,
-      {"A kezdő könyvtárból ("_cp852 + st.CTELEPDIR + ") hiányzik a frissítéshez:"_cp852,
+      {"A kezdő könyvtárból ("_cp852 + run.state.CTELEPDIR + ") hiányzik a frissítéshez:"_cp852,
        names.substr(0, 72), "Folytassam a definíciós táblák frissítése nélkül? (I/N)"_cp852}};
   std::string answer = "N";
   return console::ask_yes_no(s, windows, question, "cValasz", answer) && answer == "I";
 }
 
-bool confirm_definition_sources(run::Run& run) {
-  run::RunState& st = run.state;
+bool confirm_definition_sources(run::Run& run, const std::string& CCSEREEXEDIR) {
+  const run::RunState& st = run.state;
   bool refresh_due = false;
-  for (const std::string& dir : control_directories(st.CCSEREEXEDIR)) {
+  for (const std::string& dir : control_directories(CCSEREEXEDIR)) {
     if (!platform::list_dir(dir + "\\i_vefom.*", true).empty()) refresh_due = true;
   }
   if (!refresh_due) return true;

@@ -91,10 +91,9 @@ std::vector<std::string> folders_of_drive(char drive, const std::string& name) {
 
 int run_undo(run::Run& run, bool dry_run) {
   CallFrame frame("RIREZODO");
-  run::RunState& st = run.state;
-  start_run_state(st);
-  draw_frame(run);
-  if (!ask_control_directory(run)) {
+  DriverState st = start_run_state(run.state);
+  draw_frame(run, st.CMITTELEPIT);
+  if (!ask_control_directory(run, st.CCSEREEXEDIR)) {
     if (!run.settings.unattended) return 0;
     std::fputs("RIREZODO: a vezerlo konyvtar neve ures vagy \\ jelet tartalmaz\n", stderr);
     return 1;

@@ -70,6 +70,10 @@ struct Run {
   // The progress line: shown in the message area and appended to the log
   // (converted to code page 1250 unless `convert` is false). Always true.
   bool FTCMOZI(std::string_view text, bool convert = true);
+
+  // Windows over the run's window stack and its settings (AWINDOWS,
+  // M_ABLAK, M_ATTR): what a step opens there it closes again.
+  console::Windows windows() { return console::Windows(screen, state.AWINDOWS, state.M_ABLAK, state.M_ATTR); }
 };
 
 }  // namespace rz::run

@@ -137,7 +137,6 @@ TEST(ReviewReportCsv, NoRowsIsTheHeaderAlone) {
 class AddressReportTable : public ::testing::Test {
  protected:
   AddressReportTable() {
-    FKOZTERULETEK(run_.state);
     drives_.make_dir("C:\\DATA");
     platform::change_dir("C:\\DATA");
     db_.set_default_dir("C:\\DATA");
@@ -195,6 +194,7 @@ class AddressReportTable : public ::testing::Test {
   test::ScriptedErrorPrompt errors_;
   tables::Workspace db_{errors_};
   run::Run run_{screen_, errors_, db_};
+  const PublicSpaceTable AKTJELLEG_ = FKOZTERULETEK();
 };
 
 // The rows without their check, which AddressReportTable::checks_match
@@ -211,7 +211,7 @@ const std::vector<std::string> kExpectedRows = {
 
 TEST_F(AddressReportTable, TheExtensionListsWhatNeedsALook) {
   drives_.write_file("C:\\DATA\\I_TVEVO.DBF", customers().bytes());
-  ASSERT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+  ASSERT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO", AKTJELLEG_));
   EXPECT_EQ(rows(), kExpectedRows);
   checks_match("I_TVEVO");
   EXPECT_EQ(run_.summary.tables_extended, 1);
@@ -219,10 +219,10 @@ TEST_F(AddressReportTable, TheExtensionListsWhatNeedsALook) {
 
 TEST_F(AddressReportTable, AnAlreadySplitTableIsJudgedTheSameWay) {
   drives_.write_file("C:\\DATA\\I_TVEVO.DBF", customers().bytes());
-  ASSERT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+  ASSERT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO", AKTJELLEG_));
   const std::string after_first = drives_.read_file("C:\\DATA\\I_TVEVO.DBF");
   run_.summary = {};
-  ASSERT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+  ASSERT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO", AKTJELLEG_));
   EXPECT_EQ(rows(), kExpectedRows);
   checks_match("I_TVEVO");
   EXPECT_EQ(run_.summary.tables_already_split, 1);
@@ -235,7 +235,7 @@ TEST_F(AddressReportTable, AnAlreadySplitTableIsJudgedTheSameWay) {
 // or type is empty; records whose parts are still the split's as before.
 TEST_F(AddressReportTable, PartsSetOtherwiseAreListedOnlyWithoutNameOrType) {
   drives_.write_file("C:\\DATA\\I_TVEVO.DBF", customers().bytes());
-  ASSERT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+  ASSERT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO", AKTJELLEG_));
   ASSERT_TRUE(db_.DBUSEAREA(true, "I_TVEVO", {}, false, false));
   const auto set = [this](std::uint32_t record, const char* field, const char* value) {
     db_.DBGOTO(record);
@@ -253,7 +253,7 @@ TEST_F(AddressReportTable, PartsSetOtherwiseAreListedOnlyWithoutNameOrType) {
   set(6, "S_HAZSZ", "3");
   db_.DBCLOSEAREA();
   run_.summary = {};
-  ASSERT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+  ASSERT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO", AKTJELLEG_));
   EXPECT_EQ(rows(), (std::vector<std::string>{
                         "C:\\DATA;I_TVEVO;=\"1\";=\"11\";=\"Petőfi Sándor utca 12\";Petőfi Sándor;;=\"12\";nincs közterület-jelleg",
                         "C:\\DATA;I_TVEVO;=\"2\";=\"13\";Budapest;Budapest;;=\"5\";nincs közterület-jelleg",
@@ -272,7 +272,7 @@ TEST_F(AddressReportTable, ABlankCodeIsAnEmptyCell) {
   t.row({"", "Budapest", "", "", "", "", "", "", "", ""});
   t.row({"0", "Szeged", "", "", "", "", "", "", "", ""});
   drives_.write_file("C:\\DATA\\I_TVEVO.DBF", t.bytes());
-  ASSERT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+  ASSERT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO", AKTJELLEG_));
   EXPECT_EQ(rows(), (std::vector<std::string>{
                         "C:\\DATA;I_TVEVO;=\"1\";;Budapest;Budapest;;;nincs közterület-jelleg",
                         "C:\\DATA;I_TVEVO;=\"2\";=\"0\";Szeged;Szeged;;;nincs közterület-jelleg",
@@ -284,7 +284,7 @@ TEST_F(AddressReportTable, ATableLeftAsItWasListsNothing) {
   RawTable t({{"S_VEVOS", 'N', 6, 0}, {"S_CIM", 'C', 40, 0}});
   t.row({"1", "Budapest"});
   drives_.write_file("C:\\DATA\\I_TVEVO.DBF", t.bytes());
-  ASSERT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+  ASSERT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO", AKTJELLEG_));
   EXPECT_TRUE(run_.summary.review_rows.empty());
   ASSERT_EQ(run_.summary.tables_left.size(), 1u);
   EXPECT_EQ(run_.summary.tables_left[0].what, "C:\\DATA\\I_TVEVO");

@@ -13,7 +13,6 @@
 #include "conversion/hungarian_text.h"
 #include "conversion/public_space_types.h"
 #include "conversion/variant_matcher.h"
-#include "run/run_state.h"
 #include "support/cp852_text.h"
 #include "platform/headless/headless_device.h"
 
@@ -33,7 +32,7 @@ struct Parts {
 
 class SplitterTest : public ::testing::Test {
  protected:
-  SplitterTest() { FKOZTERULETEK(state_); }
+  SplitterTest() : AKTJELLEG_(FKOZTERULETEK()) {}
 
   // Prints the address on row 22 from column 1, as the table step does, and
   // splits it with `reused`, or with a splitter made for this call.
@@ -41,15 +40,14 @@ class SplitterTest : public ::testing::Test {
     screen_.SCROLL(kEchoRow, 1, kEchoRow, 79);
     screen_.DEVPOS(kEchoRow, 1);
     screen_.DEVOUT(address);
-    AddressSplitter fresh(screen_, state_);
-    const std::string& result = (reused ? *reused : fresh).FBONT(address);
-    EXPECT_EQ(&result, &state_.CUTCANEVE);
-    return {state_.CUTCANEVE, state_.CKOZTERJELLEG, state_.CHAZSZAM};
+    AddressSplitter fresh(screen_, AKTJELLEG_);
+    const AddressParts result = (reused ? *reused : fresh).FBONT(address);
+    return {result.name, result.type, result.house};
   }
 
   platform::HeadlessDevice device_;
   console::Screen screen_{device_};
-  run::RunState state_;
+  const PublicSpaceTable AKTJELLEG_;
 };
 
 struct Case {
@@ -102,7 +100,7 @@ TEST_F(SplitterTest, EveryOutputIsReassignedOnEachCall) {
 TEST_F(SplitterTest, AddressCorpus) {
   std::ifstream in(RZ_SOURCE_DIR "/tests/conversion/data/addresses.txt", std::ios::binary);
   ASSERT_TRUE(in) << "corpus missing";
-  AddressSplitter splitter(screen_, state_);  // one for all, as for a table
+  AddressSplitter splitter(screen_, AKTJELLEG_);  // one for all, as for a table
   std::string line;
   int lines = 0, typed = 0, untyped = 0;
   while (std::getline(in, line)) {
@@ -137,7 +135,7 @@ TEST_F(SplitterTest, EchoShowsTheWinningEntryAndVariant) {
   screen_.DEVOUT("X");
   const std::string address = cp("Petőfi utca 12");
   split(address);
-  const std::string entry3 = state_.AKTJELLEG[2];
+  const std::string entry3 = AKTJELLEG_[2];
   ASSERT_EQ(entry3.size(), 46u);
   // Address from column 1, entry at column 16, variant at 16 + 46 + 1.
   EXPECT_EQ(screen_.row_text(kEchoRow), padded("X" + address + " " + entry3 + " = utca ="));
@@ -211,9 +209,9 @@ TEST_F(SplitterTest, EchoLeavesTheScreenAsTheStepByStepEchoDoes) {
       s->DEVPOS(kEchoRow, 1);
       s->DEVOUT(a);
     }
-    AddressSplitter splitter(screen_, state_);
+    AddressSplitter splitter(screen_, AKTJELLEG_);
     splitter.FBONT(a);
-    reference_echo(reference, state_.AKTJELLEG, a);
+    reference_echo(reference, AKTJELLEG_, a);
     EXPECT_EQ(screen_.row_text(kEchoRow), reference.row_text(kEchoRow));
     for (int c = 0; c < 80; ++c) EXPECT_EQ(screen_.cell(kEchoRow, c), reference.cell(kEchoRow, c));
     EXPECT_EQ(screen_.COL(), reference.COL());
@@ -309,7 +307,7 @@ std::vector<std::string> random_addresses(const std::vector<std::string>& table,
 }
 
 TEST_F(SplitterTest, OnePassMatchingFindsWhatTheEntryByEntrySearchFinds) {
-  const std::vector<std::string>& table = state_.AKTJELLEG;
+  const std::vector<std::string>& table = AKTJELLEG_;
   std::vector<std::string> ranked;
   std::vector<std::pair<std::size_t, std::size_t>> place;
   for (std::size_t e = 0; e < table.size(); ++e) {
@@ -327,7 +325,7 @@ TEST_F(SplitterTest, OnePassMatchingFindsWhatTheEntryByEntrySearchFinds) {
 
   platform::HeadlessDevice other_device;
   console::Screen reference(other_device);
-  AddressSplitter splitter(screen_, state_);
+  AddressSplitter splitter(screen_, AKTJELLEG_);
   int matched = 0;
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
@@ -344,13 +342,14 @@ TEST_F(SplitterTest, OnePassMatchingFindsWhatTheEntryByEntrySearchFinds) {
       sc->DEVPOS(kEchoRow, 1);
       sc->DEVOUT(text);
     }
-    splitter.FBONT(text);
+    const AddressParts got_parts = splitter.FBONT(text);
     reference_echo(reference, table, text);
     ASSERT_EQ(screen_.row_text(kEchoRow), reference.row_text(kEchoRow));
     ASSERT_EQ(screen_.COL(), reference.COL());
     if (expected.entry == std::string::npos) {
-      EXPECT_EQ(state_.CKOZTERJELLEG, "");
-      EXPECT_EQ(state_.CUTCANEVE, text.substr(0, text.find_last_not_of(' ') + 1));
+      EXPECT_EQ(got_parts.type, "");
+      EXPECT_EQ(got_parts.house, "");
+      EXPECT_EQ(got_parts.name, text.substr(0, text.find_last_not_of(' ') + 1));
     } else {
       const std::string& entry = table[expected.entry];
       const std::string v = variants_of(entry)[expected.variant];
@@ -360,9 +359,9 @@ TEST_F(SplitterTest, OnePassMatchingFindsWhatTheEntryByEntrySearchFinds) {
       std::string rest = text.substr(expected.pos + v.size());
       rest.erase(rest.find_last_not_of(' ') + 1);
       rest.erase(0, rest.find_first_not_of(" \t\r\n"));
-      EXPECT_EQ(state_.CUTCANEVE, text.substr(0, expected.pos));
-      EXPECT_EQ(state_.CKOZTERJELLEG, type);
-      EXPECT_EQ(state_.CHAZSZAM, rest);
+      EXPECT_EQ(got_parts.name, text.substr(0, expected.pos));
+      EXPECT_EQ(got_parts.type, type);
+      EXPECT_EQ(got_parts.house, rest);
     }
   }
   // Both outcomes must be well represented, or the comparison proves little.
@@ -413,9 +412,9 @@ TEST_F(SplitterTest, EveryScreenStateDuringASplitIsOneTheStepByStepEchoReaches) 
     }
     reached.clear();
     seen.clear();
-    AddressSplitter splitter(screen_, state_);
+    AddressSplitter splitter(screen_, AKTJELLEG_);
     splitter.FBONT(a);
-    reference_echo(reference, state_.AKTJELLEG, a);
+    reference_echo(reference, AKTJELLEG_, a);
     ASSERT_FALSE(seen.empty());
     for (const State& st : seen) EXPECT_TRUE(reached.contains(st)) << "'" << st.first << "' " << st.second;
     EXPECT_EQ(seen.back(), (State{reference.row_text(kEchoRow), reference.COL()}));

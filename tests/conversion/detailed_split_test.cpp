@@ -32,7 +32,6 @@ using test::cp852;
 class DetailedSplit : public ::testing::Test {
  protected:
   DetailedSplit() {
-    FKOZTERULETEK(run_.state);
     drives_.make_dir("C:\\DATA");
     platform::change_dir("C:\\DATA");
     db_.set_default_dir("C:\\DATA");
@@ -114,6 +113,7 @@ class DetailedSplit : public ::testing::Test {
   test::ScriptedErrorPrompt errors_;
   tables::Workspace db_{errors_};
   run::Run run_{screen_, errors_, db_};
+  const PublicSpaceTable AKTJELLEG_ = FKOZTERULETEK();
 };
 
 // Rows of the report for the customers above: no type, a post-office box,
@@ -129,7 +129,7 @@ const std::vector<std::string> kExpectedRows = {
 
 TEST_F(DetailedSplit, TheExtensionWritesEverySevenPartsAndListsWhatNeedsALook) {
   drives_.write_file("C:\\DATA\\I_TVEVO.DBF", customers().bytes());
-  ASSERT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+  ASSERT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO", AKTJELLEG_));
   const RawView v = table_view();
   ASSERT_EQ(v.records.size(), 9u);  // the deleted record is not carried over
   EXPECT_EQ(parts(v, 0), cp({"Margit", "körút", "5", "", "", "II", "4"}));
@@ -157,7 +157,7 @@ TEST_F(DetailedSplit, TheExtensionWritesEverySevenPartsAndListsWhatNeedsALook) {
 TEST_F(DetailedSplit, AnExtendedEmptyTableIsSplitInDetail) {
   drives_.write_file("C:\\DATA\\I_TVEVO.DBF", customers().bytes());
   run_.settings.detailed = false;
-  ASSERT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+  ASSERT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO", AKTJELLEG_));
   // Empty the parts again, as a table extended but never split has them.
   RawView v = table_view();
   RawTable empty(v.fields);
@@ -173,7 +173,7 @@ TEST_F(DetailedSplit, AnExtendedEmptyTableIsSplitInDetail) {
   run_.summary = {};
   run_.settings.detailed = true;
 
-  ASSERT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+  ASSERT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO", AKTJELLEG_));
   v = table_view();
   ASSERT_EQ(v.records.size(), 9u);
   EXPECT_EQ(parts(v, 0), cp({"Margit", "körút", "5", "", "", "II", "4"}));
@@ -192,7 +192,7 @@ class SplitEarlier : public DetailedSplit {
   SplitEarlier() {
     drives_.write_file("C:\\DATA\\I_TVEVO.DBF", customers().bytes());
     run_.settings.detailed = false;
-    EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+    EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO", AKTJELLEG_));
     make_index("I_TVEVO1", "S_HAZSZ+STR(S_VEVOS,6)");
     make_index("I_TVEVO2", "STR(S_VEVOS,6)");
     run_.summary = {};
@@ -234,7 +234,7 @@ TEST_F(SplitEarlier, RecordsNobodyEditedAreSplitAgainInDetailEditedOnesKeepTheir
   edit(3, "S_KTJEL", "utca");
   const std::string by_code = drives_.read_file("C:\\DATA\\I_TVEVO2.ntx");
 
-  ASSERT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+  ASSERT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO", AKTJELLEG_));
   const RawView v = table_view();
   ASSERT_EQ(v.records.size(), 9u);
   EXPECT_EQ(parts(v, 0), cp({"Margit", "körút", "5", "", "", "", ""}));  // kept
@@ -281,7 +281,7 @@ TEST_F(SplitEarlier, EditedPartsAreListedOnlyWithoutTypeOrNameInBothSplits) {
   for (const bool detailed : {false, true}) {
     run_.summary = {};
     run_.settings.detailed = detailed;
-    ASSERT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+    ASSERT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO", AKTJELLEG_));
     EXPECT_EQ(edited_listed(), std::vector<std::uint32_t>{9}) << "detailed: " << detailed;
     checks_match();
   }
@@ -292,12 +292,12 @@ TEST_F(SplitEarlier, EditedPartsAreListedOnlyWithoutTypeOrNameInBothSplits) {
 }
 
 TEST_F(SplitEarlier, ASecondDetailedRunChangesNothingAndListsTheSame) {
-  ASSERT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+  ASSERT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO", AKTJELLEG_));
   const std::string table = drives_.read_file("C:\\DATA\\I_TVEVO.DBF");
   const std::string index = drives_.read_file("C:\\DATA\\I_TVEVO1.ntx");
   const std::vector<std::string> first = rows();
   run_.summary = {};
-  ASSERT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+  ASSERT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO", AKTJELLEG_));
   EXPECT_EQ(drives_.read_file("C:\\DATA\\I_TVEVO.DBF"), table);
   EXPECT_EQ(drives_.read_file("C:\\DATA\\I_TVEVO1.ntx"), index);
   EXPECT_EQ(rows(), first);
@@ -307,7 +307,7 @@ TEST_F(SplitEarlier, ASecondDetailedRunChangesNothingAndListsTheSame) {
 TEST_F(SplitEarlier, WithoutTheOptionAnEarlierSplitIsOnlyJudged) {
   run_.settings.detailed = false;
   const std::string table = drives_.read_file("C:\\DATA\\I_TVEVO.DBF");
-  ASSERT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+  ASSERT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO", AKTJELLEG_));
   EXPECT_EQ(drives_.read_file("C:\\DATA\\I_TVEVO.DBF"), table);
   EXPECT_EQ(run_.summary.addresses_detailed, 0);
 }

@@ -51,7 +51,6 @@ std::string with_byte(std::size_t at, char value) {
 class OpenFailureReasons : public ::testing::Test {
  protected:
   OpenFailureReasons() {
-    FKOZTERULETEK(run_.state);
     drives_.make_dir(kDir);
     db_.set_default_dir(kDir);
     run::create_log(run_, "C:\\RUN.LOG");
@@ -61,7 +60,7 @@ class OpenFailureReasons : public ::testing::Test {
   // Runs the extension on the table as it stands; the last progress line
   // (back in code page 852) and the reason the summary gives.
   void extend(std::string& line, std::string& reason) {
-    EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+    EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO", AKTJELLEG_));
     const std::string log = drives_.read_file("C:\\RUN.LOG");
     line = log.substr(log.rfind("\r\n") + 2);
     ASSERT_EQ(run_.summary.tables_left.size(), 1u);
@@ -75,6 +74,7 @@ class OpenFailureReasons : public ::testing::Test {
   test::ScriptedErrorPrompt errors_;
   tables::Workspace db_{errors_};
   run::Run run_{screen_, errors_, db_};
+  const PublicSpaceTable AKTJELLEG_ = FKOZTERULETEK();
 };
 
 TEST_F(OpenFailureReasons, EachFailureInWords) {
@@ -130,7 +130,7 @@ TEST_F(OpenFailureReasons, NotFoundAndAPathTooLong) {
 
   run_.summary = run::RunSummary{};
   db_.set_default_dir("C:\\" + std::string(250, 'A'));
-  EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+  EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO", AKTJELLEG_));
   ASSERT_EQ(run_.summary.tables_left.size(), 1u);
   EXPECT_EQ(run_.summary.tables_left[0].reason, cp852("nem nyitható meg (túl hosszú az útvonal (206))"));
 }
@@ -140,7 +140,7 @@ TEST_F(OpenFailureReasons, NoSpaceForTheExtendedTable) {
   const std::string before = drives_.read_file(kTable);
   run::close_log(run_);  // no log lines: the first write is the extension's own
   platform::inject_fault(platform::Fault::write, 1);  // the disk is full from the first write on
-  EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+  EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO", AKTJELLEG_));
   platform::clear_faults();
   ASSERT_EQ(run_.summary.tables_left.size(), 1u);
   EXPECT_EQ(run_.summary.tables_left[0].reason, cp852("a bővítés nem sikerült (nincs elég hely (112))"));

@@ -25,7 +25,6 @@ TEST(PartnerTableDbfread, AnExtendedTableReadsByItsCodePageMark) {
   test::ScriptedErrorPrompt errors;
   tables::Workspace db{errors};
   run::Run run{screen, errors, db};
-  FKOZTERULETEK(run.state);
   drives.make_dir("C:\\DATA");
   db.set_default_dir("C:\\DATA");
 
@@ -38,7 +37,7 @@ TEST(PartnerTableDbfread, AnExtendedTableReadsByItsCodePageMark) {
   const std::string record = "S_VEVOS=7|S_NEV='\\xc1rv\\xedzt\\u0171r\\u0151 \\xd6d\\xf6n'";
   ASSERT_NE(test::dbfread_listing(host, drives.base(), "").find(record), std::string::npos);
 
-  EXPECT_TRUE(FVEVOPARTNSTRUK(run, "I_TVEVO"));
+  EXPECT_TRUE(FVEVOPARTNSTRUK(run, "I_TVEVO", FKOZTERULETEK()));
   const std::string after = test::dbfread_listing(host, drives.base(), "");
   EXPECT_NE(after.find("count 1 version 3\n"), std::string::npos) << after;
   EXPECT_NE(after.find(record), std::string::npos) << after;

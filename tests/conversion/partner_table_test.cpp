@@ -53,7 +53,6 @@ RawTable customers() {
 class PartnerTableTest : public ::testing::Test {
  protected:
   PartnerTableTest() {
-    FKOZTERULETEK(run_.state);
     drives_.make_dir(kDir);
     db_.set_default_dir(kDir);
     run::create_log(run_, "C:\\RUN.LOG");
@@ -123,6 +122,7 @@ class PartnerTableTest : public ::testing::Test {
   test::ScriptedErrorPrompt errors_;
   tables::Workspace db_{errors_};
   run::Run run_{screen_, errors_, db_};
+  const PublicSpaceTable AKTJELLEG_ = FKOZTERULETEK();
 };
 
 std::string pad(std::string s, std::size_t n) {
@@ -136,7 +136,7 @@ TEST_F(PartnerTableTest, FirstRunExtendsReindexesAndSplits) {
   make_index("I_TVEVO", "I_TVEVO2", "UPPER(S_NEV)+STR(S_VEVOS,6)");
   const auto before_lines = log_lines().size();
 
-  EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+  EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO", AKTJELLEG_));
 
   const RawView v = table_view("I_TVEVO.DBF");
   std::vector<std::string> names;
@@ -203,12 +203,12 @@ TEST_F(PartnerTableTest, FirstRunExtendsReindexesAndSplits) {
 TEST_F(PartnerTableTest, SecondRunChangesNothing) {
   drives_.write_file(at("I_TVEVO.DBF"), customers().bytes());
   make_index("I_TVEVO", "I_TVEVO1", "S_VEVOS");
-  FVEVOPARTNSTRUK(run_, "I_TVEVO");
+  FVEVOPARTNSTRUK(run_, "I_TVEVO", AKTJELLEG_);
   const std::string table = drives_.read_file(at("I_TVEVO.DBF"));
   const std::string index = drives_.read_file(at("I_TVEVO1.ntx"));
   const auto lines = log_lines().size();
 
-  EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+  EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO", AKTJELLEG_));
   EXPECT_EQ(drives_.read_file(at("I_TVEVO.DBF")), table);
   EXPECT_EQ(drives_.read_file(at("I_TVEVO1.ntx")), index);
   EXPECT_EQ(log_lines().size(), lines);
@@ -217,7 +217,7 @@ TEST_F(PartnerTableTest, SecondRunChangesNothing) {
 
 TEST_F(PartnerTableTest, ExtendedButEmptyTableIsSplitWithoutRebuild) {
   std::vector<test::RawField> f = customer_fields();
-  for (const auto& added : run_.state.AVEVOSTRUBOVITES) f.push_back({added.name, 'C', added.length, 0});
+  for (const auto& added : added_fields("S_")) f.push_back({added.name, 'C', added.length, 0});
   RawTable t(f);
   t.row({"12", "A", cp852("Kossuth tér 5/A"), "", "", "", "XIII", "", "", "", "", "", "", ""});
   t.row({"13", "B", "", "", "", "", "", "", "", "", "", "", "", ""});
@@ -226,7 +226,7 @@ TEST_F(PartnerTableTest, ExtendedButEmptyTableIsSplitWithoutRebuild) {
   const std::string index = drives_.read_file(at("I_TVEVO1.ntx"));
   const auto lines = log_lines().size();
 
-  EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+  EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO", AKTJELLEG_));
   const RawView v = table_view("I_TVEVO.DBF");
   EXPECT_EQ(v.fields.size(), 14u);
   EXPECT_EQ(field(v, 0, "S_KTNEV"), pad("Kossuth", 30));
@@ -244,8 +244,7 @@ TEST_F(PartnerTableTest, PartnerTableGetsItsOwnPrefixThenCustomersAgainTheirs) {
   drives_.write_file(at("I_PARTN.DBF"), partners.bytes());
   drives_.write_file(at("I_TVEVO.DBF"), customers().bytes());
 
-  EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_PARTN"));
-  EXPECT_EQ(run_.state.AVEVOSTRUBOVITES.front().name, "R_KERUL");
+  EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_PARTN", AKTJELLEG_));
   const RawView p = table_view("I_PARTN.DBF");
   ASSERT_EQ(p.fields.size(), 10u);
   EXPECT_EQ(p.fields[2].name, "R_KERUL");
@@ -254,11 +253,11 @@ TEST_F(PartnerTableTest, PartnerTableGetsItsOwnPrefixThenCustomersAgainTheirs) {
   EXPECT_EQ(field(p, 0, "R_KTJEL"), pad(cp852("út"), 20));
   EXPECT_EQ(field(p, 0, "R_HAZSZ"), pad("12", 10));
 
-  EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
-  EXPECT_EQ(run_.state.AVEVOSTRUBOVITES.back().name, "S_AJTOS");
+  EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO", AKTJELLEG_));
   const RawView c = table_view("I_TVEVO.DBF");
-  EXPECT_EQ(c.fields[6].name, "S_KERUL");
   EXPECT_EQ(c.fields.size(), 14u);
+  EXPECT_EQ(c.fields[6].name, "S_KERUL");
+  EXPECT_EQ(c.fields[13].name, "S_AJTOS");
   const auto lines = log_lines();
   EXPECT_NE(std::find(lines.begin(), lines.end(),
                       logged("I_PARTN.DBF struktúra bővítése 8 darab mezővel ...")),
@@ -272,7 +271,7 @@ TEST_F(PartnerTableTest, TableWithKerulOnlyGainsTheSevenMissingFields) {
   t.row({"12", "A", cp852("Fő u. 3"), "", "", "", "XIII"});
   drives_.write_file(at("I_TVEVO.DBF"), t.bytes());
 
-  EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+  EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO", AKTJELLEG_));
   const RawView v = table_view("I_TVEVO.DBF");
   ASSERT_EQ(v.fields.size(), 14u);
   EXPECT_EQ(v.fields[6].name, "S_KERUL");
@@ -289,7 +288,7 @@ TEST_F(PartnerTableTest, TheExtensionCarriesDatesOverAsStored) {
   drives_.write_file(at("I_TVEVO.DBF"), t.bytes());
   make_index("I_TVEVO", "I_TVEVO1", "DTOS(S_DATUM)+STR(S_VEVOS,6)");
 
-  EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+  EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO", AKTJELLEG_));
   const RawView v = table_view("I_TVEVO.DBF");
   ASSERT_EQ(v.fields.size(), 14u);
   ASSERT_EQ(v.records.size(), std::size(days));
@@ -306,7 +305,7 @@ TEST_F(PartnerTableTest, TheExtensionKeepsTheHeadersCodePageMarkAndReservedBytes
   bytes[31] = '\xA5';
   drives_.write_file(at("I_TVEVO.DBF"), bytes);
 
-  EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+  EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO", AKTJELLEG_));
   const std::string after = drives_.read_file(at("I_TVEVO.DBF"));
   ASSERT_EQ(table_view("I_TVEVO.DBF").fields.size(), 14u);
   EXPECT_EQ(after.substr(12, 16), bytes.substr(12, 16));
@@ -322,7 +321,7 @@ TEST_F(PartnerTableTest, ARecordTooLongAfterTheExtensionIsRefusedBeforeAnyFileIs
   const std::string index = drives_.read_file(at("I_TVEVO1.ntx"));
   const auto before = platform::list_dir(at("*.*"), true).size();
 
-  EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+  EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO", AKTJELLEG_));
   ASSERT_EQ(errors_.asked.size(), 1u);
   EXPECT_EQ(errors_.asked[0].text(), "Error DBFNTX/1004  Create error: I_TVEVO.DBF");
   EXPECT_EQ(errors_.asked[0].os_error, 0);
@@ -337,7 +336,7 @@ TEST_F(PartnerTableTest, LongPartsAreCutToTheirFields) {
   RawTable t({{"S_VEVOS", 'N', 6, 0}, {"S_VECI2", 'C', 80, 0}});
   t.row({"1", cp852("Nagyon hosszú nevű közterület neve itt u. 12345/6789-B")});
   drives_.write_file(at("I_TVEVO.DBF"), t.bytes());
-  EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+  EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO", AKTJELLEG_));
   const RawView v = table_view("I_TVEVO.DBF");
   EXPECT_EQ(field(v, 0, "S_KTNEV"), cp852("Nagyon hosszú nevű közterület "));
   EXPECT_EQ(field(v, 0, "S_KTJEL"), pad("utca", 20));
@@ -354,7 +353,7 @@ TEST_F(PartnerTableTest, HungkeyAndBlankKeyIndexesAreRebuiltNotLeftBehind) {
   patch_index("I_TVEVOT.ntx", "TRIM(S_NEV)", false);
   const auto before = log_lines().size();
 
-  EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+  EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO", AKTJELLEG_));
   EXPECT_TRUE(errors_.asked.empty()) << errors_.asked.front().text();
   const auto h = check_index("I_TVEVO", "I_TVEVOH.ntx");
   EXPECT_EQ(h.keys, 3u);
@@ -373,20 +372,22 @@ TEST_F(PartnerTableTest, HungkeyAndBlankKeyIndexesAreRebuiltNotLeftBehind) {
   for (const auto& l : lines) EXPECT_EQ(l.find("kimarad"), std::string::npos) << l;
 }
 
-TEST_F(PartnerTableTest, OneCallSplitterWorksOnTheRunState) {
+TEST_F(PartnerTableTest, OneCallSplitterReturnsTheThreeParts) {
   screen_.DEVPOS(22, 1);
-  EXPECT_EQ(FBONT(run_, cp852("Fő u. 3")), cp852("Fő"));
-  EXPECT_EQ(run_.state.CKOZTERJELLEG, "utca");
-  EXPECT_EQ(run_.state.CHAZSZAM, "3");
-  EXPECT_EQ(FBONT(run_, "Budapest"), "Budapest");
-  EXPECT_EQ(run_.state.CKOZTERJELLEG, "");
-  EXPECT_EQ(run_.state.CHAZSZAM, "");
+  const AddressParts split = FBONT(screen_, AKTJELLEG_, cp852("Fő u. 3"));
+  EXPECT_EQ(split.name, cp852("Fő"));
+  EXPECT_EQ(split.type, "utca");
+  EXPECT_EQ(split.house, "3");
+  const AddressParts unsplit = FBONT(screen_, AKTJELLEG_, "Budapest");
+  EXPECT_EQ(unsplit.name, "Budapest");
+  EXPECT_EQ(unsplit.type, "");
+  EXPECT_EQ(unsplit.house, "");
 }
 
 TEST_F(PartnerTableTest, TableWithoutIndexFilesWritesNoRebuildLine) {
   drives_.write_file(at("I_TVEVO.DBF"), customers().bytes());
   const auto before = log_lines().size();
-  EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+  EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO", AKTJELLEG_));
   EXPECT_EQ(log_lines().size(), before + 2);
 }
 
@@ -428,7 +429,7 @@ TEST_F(PartnerTableFaultTest, AFailedReplacementLeavesTheOldTable) {
       platform::inject_fault(kind, nth);
       bool quit = false;
       try {
-        FVEVOPARTNSTRUK(run_, "I_TVEVO");
+        FVEVOPARTNSTRUK(run_, "I_TVEVO", AKTJELLEG_);
       } catch (const ProgramExit&) {
         quit = true;
       }
@@ -463,7 +464,7 @@ TEST_F(PartnerTableFaultTest, AWriteFailureBeforeTheReplacementLeavesTheOldTable
     platform::clear_faults();
     platform::inject_fault(platform::Fault::write, nth);
     try {
-      FVEVOPARTNSTRUK(run_, "I_TVEVO");
+      FVEVOPARTNSTRUK(run_, "I_TVEVO", AKTJELLEG_);
     } catch (const ProgramExit&) {
     }
     const bool hit = platform::fault_count(platform::Fault::write) >= nth;
@@ -490,7 +491,7 @@ TEST_F(PartnerTableTest, AnIndexThatCannotBeOpenedStopsTheTableBeforeAnyChange) 
   const std::string table = drives_.read_file(at("I_TVEVO.DBF"));
   errors_.answers = {Choice::default_};
 
-  EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+  EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO", AKTJELLEG_));
   EXPECT_EQ(drives_.read_file(at("I_TVEVO.DBF")), table);
   EXPECT_EQ(log_lines().back(), logged("I_TVEVO.DBF -> I_TVEVOX.NTX nem nyitható meg, a tábla kimarad!!"));
   EXPECT_FALSE(db_.USED());
@@ -500,7 +501,7 @@ TEST_F(PartnerTableTest, AnIndexThatCannotBeOpenedStopsTheTableBeforeAnyChange) 
 TEST_F(PartnerTableTest, ATableThatCannotBeOpenedIsReportedAndLeft) {
   drives_.write_file(at("I_TVEVO.DBF"), "not a table");
   errors_.answers = {Choice::default_, Choice::default_};
-  EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+  EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO", AKTJELLEG_));
   EXPECT_EQ(drives_.read_file(at("I_TVEVO.DBF")), "not a table");
   EXPECT_EQ(log_lines().back(), logged("I_TVEVO.DBF nem nyitható meg (sérült: a fejléc csonka), kimarad!!"));
   EXPECT_EQ(db_.area_of("tvevo"), 0);
@@ -512,7 +513,7 @@ TEST_F(PartnerTableTest, ATableHeldByAnotherProgramIsReportedAndLeft) {
   auto held = platform::open_file(at("I_TVEVO.DBF"), platform::Share::shared,
                                   platform::Access::read_only);
   ASSERT_TRUE(held.file);
-  EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+  EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO", AKTJELLEG_));
   held.file->close();
   EXPECT_EQ(drives_.read_file(at("I_TVEVO.DBF")), before);
   EXPECT_EQ(log_lines().back(), logged("I_TVEVO.DBF nem nyitható meg (egy másik program használja (32)), kimarad!!"));
@@ -524,7 +525,7 @@ TEST_F(PartnerTableTest, ATableWithoutTheAddressFieldIsLeftAsItWas) {
   t.row({"1", "A"});
   drives_.write_file(at("I_TVEVO.DBF"), t.bytes());
   const std::string before = drives_.read_file(at("I_TVEVO.DBF"));
-  EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO"));
+  EXPECT_TRUE(FVEVOPARTNSTRUK(run_, "I_TVEVO", AKTJELLEG_));
   EXPECT_EQ(drives_.read_file(at("I_TVEVO.DBF")), before);
   EXPECT_EQ(log_lines().back(), logged("I_TVEVO.DBF-ben nincs S_VECI2 mező, kimarad!!"));
   EXPECT_FALSE(db_.USED());

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "conversion/hungarian_text.h"
-#include "run/run_state.h"
 #include "support/cp852_text.h"
 
 namespace rz::conversion {
@@ -33,11 +32,6 @@ std::vector<std::string> variants_of(const std::string& entry) {
   return out;
 }
 
-run::RunState built() {
-  run::RunState s;
-  FKOZTERULETEK(s);
-  return s;
-}
 
 TEST(HungarianText, UpperCaseMapsOnlyAsciiAndTheNineHungarianLetters) {
   // The nine lower-case letters map; their capitals, other high bytes (ä 84,
@@ -48,46 +42,46 @@ TEST(HungarianText, UpperCaseMapsOnlyAsciiAndTheNineHungarianLetters) {
 }
 
 TEST(KozteruletTable, HasTheEntriesInOrderWithUpperCaseCopies) {
-  const auto s = built();
-  ASSERT_EQ(s.AKTJELLEG.size(), 177u);
-  EXPECT_EQ(s.AKTJELLEG[0], cp(" út | ét | ut | ét.| ú | ú.| ÚT | ÉT | UT | ÉT.| Ú | Ú.|"));
-  EXPECT_EQ(s.AKTJELLEG[2], cp(" utca | u.| u | u,|.u.| UTCA | U.| U | U,|.U.|"));
-  EXPECT_EQ(s.AKTJELLEG[12],
+  const PublicSpaceTable AKTJELLEG = FKOZTERULETEK();
+  ASSERT_EQ(AKTJELLEG.size(), 177u);
+  EXPECT_EQ(AKTJELLEG[0], cp(" út | ét | ut | ét.| ú | ú.| ÚT | ÉT | UT | ÉT.| Ú | Ú.|"));
+  EXPECT_EQ(AKTJELLEG[2], cp(" utca | u.| u | u,|.u.| UTCA | U.| U | U,|.U.|"));
+  EXPECT_EQ(AKTJELLEG[12],
             cp(" körút | kőrut | krt | krt.|krt| KÖRÚT | KŐRUT | KRT | KRT.|KRT|"));
-  EXPECT_EQ(s.AKTJELLEG[16], cp(" lépcső | lépcső| LÉPCSŐ | LÉPCSŐ|"));
-  EXPECT_EQ(s.AKTJELLEG[21], " sor | SOR |");
-  EXPECT_EQ(s.AKTJELLEG[33], cp(" állat- és nőv.ke | ÁLLAT- ÉS NŐV.KE |"));
-  EXPECT_EQ(s.AKTJELLEG[156], cp(" üdülő | űdűlő| ÜDÜLŐ | ŰDŰLŐ|"));
-  EXPECT_EQ(s.AKTJELLEG[157], cp(" üdülő-sor | űdűlősor | űdűlő-sor| ÜDÜLŐ-SOR | ŰDŰLŐSOR | ŰDŰLŐ-SOR|"));
-  EXPECT_EQ(s.AKTJELLEG[158],
+  EXPECT_EQ(AKTJELLEG[16], cp(" lépcső | lépcső| LÉPCSŐ | LÉPCSŐ|"));
+  EXPECT_EQ(AKTJELLEG[21], " sor | SOR |");
+  EXPECT_EQ(AKTJELLEG[33], cp(" állat- és nőv.ke | ÁLLAT- ÉS NŐV.KE |"));
+  EXPECT_EQ(AKTJELLEG[156], cp(" üdülő | űdűlő| ÜDÜLŐ | ŰDŰLŐ|"));
+  EXPECT_EQ(AKTJELLEG[157], cp(" üdülő-sor | űdűlősor | űdűlő-sor| ÜDÜLŐ-SOR | ŰDŰLŐSOR | ŰDŰLŐ-SOR|"));
+  EXPECT_EQ(AKTJELLEG[158],
             cp(" üdülő-telep | űdűlőtelep | űdűlő-telep | ÜDÜLŐ-TELEP | ŰDŰLŐTELEP | ŰDŰLŐ-TELEP |"));
-  EXPECT_EQ(s.AKTJELLEG[167], cp(" várkerűlet | VÁRKERŰLET |"));
-  EXPECT_EQ(s.AKTJELLEG[172], cp(" vitorláskikőtő | VITORLÁSKIKŐTŐ |"));
-  EXPECT_EQ(s.AKTJELLEG[176], " zug | ZUG |");
-  EXPECT_EQ(s.AKTJELLEG[6].size(), 126u);  // the longest entry once built
+  EXPECT_EQ(AKTJELLEG[167], cp(" várkerűlet | VÁRKERŰLET |"));
+  EXPECT_EQ(AKTJELLEG[172], cp(" vitorláskikőtő | VITORLÁSKIKŐTŐ |"));
+  EXPECT_EQ(AKTJELLEG[176], " zug | ZUG |");
+  EXPECT_EQ(AKTJELLEG[6].size(), 126u);  // the longest entry once built
 }
 
 TEST(KozteruletTable, EntryOneYieldsTwelveVariantsStoredBeforeCopies) {
-  const auto s = built();
+  const PublicSpaceTable AKTJELLEG = FKOZTERULETEK();
   const std::vector<std::string> want = {cp(" út "), cp(" ét "), " ut ", cp(" ét."), cp(" ú "),
                                          cp(" ú."), cp(" ÚT "), cp(" ÉT "), " UT ", cp(" ÉT."),
                                          cp(" Ú "), cp(" Ú.")};
-  EXPECT_EQ(variants_of(s.AKTJELLEG[0]), want);
+  EXPECT_EQ(variants_of(AKTJELLEG[0]), want);
 }
 
 TEST(KozteruletTable, RepeatedVariantsAreKept) {
-  const auto s = built();
+  const PublicSpaceTable AKTJELLEG = FKOZTERULETEK();
   const auto count = [](const std::vector<std::string>& v, const std::string& x) {
     return std::count(v.begin(), v.end(), x);
   };
-  const auto e6 = variants_of(s.AKTJELLEG[5]);
+  const auto e6 = variants_of(AKTJELLEG[5]);
   EXPECT_EQ(count(e6, cp(" dűlő ")), 2);
   EXPECT_EQ(count(e6, cp(" DŰLŐ ")), 2);
-  const auto e7 = variants_of(s.AKTJELLEG[6]);
+  const auto e7 = variants_of(AKTJELLEG[6]);
   EXPECT_EQ(count(e7, cp(" dűlőut ")), 2);
   EXPECT_EQ(count(e7, cp(" dűlőét ")), 2);
-  EXPECT_EQ(count(variants_of(s.AKTJELLEG[13]), cp(" köz ")), 2);
-  EXPECT_EQ(count(variants_of(s.AKTJELLEG[15]), cp(" lejtő ")), 2);
+  EXPECT_EQ(count(variants_of(AKTJELLEG[13]), cp(" köz ")), 2);
+  EXPECT_EQ(count(variants_of(AKTJELLEG[15]), cp(" lejtő ")), 2);
 }
 
 TEST(KozteruletTable, ShapeOfEveryStoredEntry) {
@@ -129,12 +123,10 @@ TEST(KozteruletTable, OddSpellingsAreStoredAsTyped) {
 }
 
 TEST(KozteruletTable, SecondBuildGivesTheSameTable) {
-  run::RunState s;
-  FKOZTERULETEK(s);
-  const auto first = s.AKTJELLEG;
-  FKOZTERULETEK(s);
-  EXPECT_EQ(s.AKTJELLEG, first);
-  EXPECT_EQ(s.AKTJELLEG.size(), 177u);
+  const PublicSpaceTable first = FKOZTERULETEK();
+  const PublicSpaceTable second = FKOZTERULETEK();
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(second.size(), 177u);
 }
 
 }  // namespace

@@ -57,7 +57,6 @@ TEST(RefreshedLogCopy, EachRefreshedApplicationDirectoryGetsTheLogInDriveOrder) 
   // The application directories lack the definition tables: left alone, 2.
   EXPECT_EQ(run(h), 2);
 
-  EXPECT_EQ(h.run.state.AEXEDIRKATALOGUS, (std::vector<std::string>{"C:\\TQEXE", "E:\\TQEXE"}));
   const std::string log = h.drives.read_file(std::string("C:\\RIREZODO") + kLogName);
   const std::size_t c = log.find("\r\nFEXEDIRMODOSITO / C:\\TQEXE T=C:\\RIREZODO\r\n");
   const std::size_t e = log.find("\r\nFEXEDIRMODOSITO / E:\\TQEXE T=C:\\RIREZODO\r\n");
@@ -80,7 +79,6 @@ TEST(RefreshedLogCopy, StartedFromADriveRootTheRefreshTakesItsFilesFromTheRootAn
   EXPECT_EQ(run(h), 2);
 
   EXPECT_EQ(h.run.state.CTELEPDIR, "C:\\");
-  EXPECT_EQ(h.run.state.AEXEDIRKATALOGUS, (std::vector<std::string>{"C:\\TQEXE"}));
   EXPECT_EQ(h.drives.read_file("C:\\TQEXE\\I_KONTO.FRM"), "konto from the root");
   // The log beside it in the root, and its copy in the refreshed directory.
   const std::string log = h.drives.read_file(std::string("C:") + kLogName);

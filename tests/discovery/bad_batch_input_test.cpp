@@ -84,8 +84,6 @@ BigBatch big_batch() {
 
 class BadBatchInput : public ::testing::Test {
  protected:
-  BadBatchInput() { conversion::FKOZTERULETEK(h.run.state); }
-
   // A folder the run can prepare: one invoice, one customer.
   void folder(const std::string& path) {
     RawTable invoices({{"SZ_VEVO", 'C', 5}, {"SZ_OSSZ", 'N', 10, 2}});
@@ -101,7 +99,7 @@ class BadBatchInput : public ::testing::Test {
                const std::string& dir = "D:\\TQEXE") {
     h.drives.write_file(dir + "\\" + file, text);
     run::create_log(h.run, kLog);
-    const bool result = FKONVERTAL(h.run, file, dir);
+    const bool result = FKONVERTAL(h.run, file, dir, AKTJELLEG_);
     run::close_log(h.run);
     log_ = test::mask_times(h.drives.read_file(kLog));
     return result;
@@ -116,6 +114,7 @@ class BadBatchInput : public ::testing::Test {
   }
 
   test::RunHarness h{"CD", 'C', "\\RIREZODO"};
+  const conversion::PublicSpaceTable AKTJELLEG_ = conversion::FKOZTERULETEK();
   std::string log_;
 };
 

@@ -80,8 +80,6 @@ using Snapshot = std::map<std::string, std::string>;
 
 class BadTables : public ::testing::Test {
  protected:
-  BadTables() { conversion::FKOZTERULETEK(h.run.state); }
-
   void put(const std::string& path, const std::string& bytes) { h.drives.write_file(path, bytes); }
   std::string get(const std::string& path) const { return h.drives.read_file(path); }
 
@@ -123,7 +121,7 @@ class BadTables : public ::testing::Test {
     run::create_log(h.run, kLog);
     quit_ = false;
     try {
-      FKONVERTAL(h.run, "START.BAT", "D:\\TQEXE");
+      FKONVERTAL(h.run, "START.BAT", "D:\\TQEXE", AKTJELLEG_);
     } catch (const ProgramExit& e) {
       quit_ = true;
       EXPECT_EQ(e.code, 1);
@@ -146,6 +144,7 @@ class BadTables : public ::testing::Test {
   }
 
   test::RunHarness h{"CD", 'C', "\\RIREZODO"};
+  const conversion::PublicSpaceTable AKTJELLEG_ = conversion::FKOZTERULETEK();
   std::string log_;
   bool quit_ = false;
 };

@@ -48,16 +48,13 @@ RawTable customers() {
 
 class BatchProcessing : public ::testing::Test {
  protected:
-  BatchProcessing() {
-    conversion::FKOZTERULETEK(h.run.state);
-    h.errors.answers = {};
-  }
+  BatchProcessing() { h.errors.answers = {}; }
   // Runs FKONVERTAL on D:\TQEXE\<file> holding `text`; returns its result
   // and leaves the log lines in `log_`.
   bool process(std::string_view text, std::string_view file = "START.BAT") {
     h.drives.write_file("D:\\TQEXE\\" + std::string(file), text);
     run::create_log(h.run, kLog);
-    const bool result = FKONVERTAL(h.run, file, "D:\\TQEXE");
+    const bool result = FKONVERTAL(h.run, file, "D:\\TQEXE", AKTJELLEG_);
     run::close_log(h.run);
     log_ = mask_times(h.drives.read_file(kLog));
     return result;
@@ -74,6 +71,7 @@ class BatchProcessing : public ::testing::Test {
     EXPECT_FALSE(h.db.USED());
   }
   test::RunHarness h{"CDE", 'C', "\\RIREZODO"};
+  const conversion::PublicSpaceTable AKTJELLEG_ = conversion::FKOZTERULETEK();
   std::string log_;
 };
 
@@ -93,7 +91,7 @@ TEST_F(BatchProcessing, WithoutTheSettingOnlyTheFirstLine) {
 TEST_F(BatchProcessing, AFileThatCannotBeReadCountsAsEmpty) {
   h.drives.make_dir("D:\\TQEXE\\OLD.BAT");
   run::create_log(h.run, kLog);
-  EXPECT_FALSE(FKONVERTAL(h.run, "OLD.BAT", "D:\\TQEXE"));
+  EXPECT_FALSE(FKONVERTAL(h.run, "OLD.BAT", "D:\\TQEXE", AKTJELLEG_));
   run::close_log(h.run);
   EXPECT_EQ(h.drives.read_file(kLog), lines({"D:\\TQEXE\\OLD.BAT parancsfájl kezelése"}));
 }
@@ -181,7 +179,7 @@ TEST_F(BatchProcessing, ACancelDuringTheConversionLeavesAWholeTable) {
   h.device.request_cancel(0);
   h.drives.write_file("D:\\TQEXE\\START.BAT", "SET CLP_PATH=E:\\DATA\\CEG1\r\n");
   run::create_log(h.run, kLog);
-  EXPECT_THROW(FKONVERTAL(h.run, "START.BAT", "D:\\TQEXE"), console::Cancelled);
+  EXPECT_THROW(FKONVERTAL(h.run, "START.BAT", "D:\\TQEXE", AKTJELLEG_), console::Cancelled);
   h.db.DBCLOSEALL();  // as main() does on every way out
   run::close_log(h.run);
   EXPECT_NE(cancel_text.find("Cancelled at: "), std::string::npos);
@@ -245,7 +243,7 @@ TEST_F(BatchProcessing, TheQuestionShowsTheFolderInItsWindow) {
   folder("D:\\A", 0);
   h.drives.write_file("D:\\TQEXE\\START.BAT", "SET CLP_PATH=D:\\A\r\n");
   // No key: the question's key wait gives up with the window on the screen.
-  EXPECT_THROW(FKONVERTAL(h.run, "START.BAT", "D:\\TQEXE"), platform::HeadlessOutOfKeys);
+  EXPECT_THROW(FKONVERTAL(h.run, "START.BAT", "D:\\TQEXE", AKTJELLEG_), platform::HeadlessOutOfKeys);
   const std::string question = cp852("D:\\A mappában fog majd számlázni? (I/N)");
   EXPECT_EQ(h.screen.row_text(11).substr(14, question.size()), question);
   EXPECT_EQ(h.screen.cell(11, 14 + static_cast<int>(question.size()) + 1).ch, ' ');

@@ -63,13 +63,12 @@ Outcome prepare(const FolderFiles& start, int crash_at) {
   drives.write_file("D:\\TQEXE\\START.BAT", "SET CLP_PATH=D:\\DATA\r\n");
   {
     auto s = std::make_unique<Session>();
-    conversion::FKOZTERULETEK(s->run.state);
     s->device.push_key('i');
     run::create_log(s->run, kLog);
     platform::clear_faults();
     if (crash_at > 0) platform::inject_fault(platform::Fault::crash, crash_at);
     try {
-      FKONVERTAL(s->run, "START.BAT", "D:\\TQEXE");
+      FKONVERTAL(s->run, "START.BAT", "D:\\TQEXE", conversion::FKOZTERULETEK());
       s->db.DBCLOSEALL();  // as main() does on every way out
     } catch (const platform::Crash&) {
     } catch (const ProgramExit&) {

@@ -44,7 +44,6 @@ struct Outcome {
 Outcome prepare(const Files& start, std::optional<std::pair<Fault, int>> fault) {
   Outcome out;
   test::RunHarness h{"CD", 'C', "\\RIREZODO"};
-  conversion::FKOZTERULETEK(h.run.state);
   test::restore_folder(h.drives, start);
   h.drives.write_file("D:\\TQEXE\\START.BAT", "SET CLP_PATH=D:\\DATA\r\n");
   h.device.push_key('i');
@@ -52,7 +51,7 @@ Outcome prepare(const Files& start, std::optional<std::pair<Fault, int>> fault) 
   platform::clear_faults();
   if (fault) platform::inject_fault(fault->first, fault->second);
   try {
-    FKONVERTAL(h.run, "START.BAT", "D:\\TQEXE");
+    FKONVERTAL(h.run, "START.BAT", "D:\\TQEXE", conversion::FKOZTERULETEK());
   } catch (const ProgramExit&) {
     out.left_early = true;
   }

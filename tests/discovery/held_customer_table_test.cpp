@@ -29,7 +29,6 @@ std::string logged(const char* utf8) { return run::HU852(cp852(utf8)); }
 
 TEST(HeldCustomerTable, AnotherProcessHoldingItLeavesItAndItsIndexFilesAlone) {
   test::RunHarness h{"CD", 'C', "\\RIREZODO"};
-  conversion::FKOZTERULETEK(h.run.state);
 
   RawTable customers({{"S_VEVOS", 'N', 5}, {"S_VENEV", 'C', 20}, {"S_VECI2", 'C', 40}});
   customers.row({"12", "Kiss Bt.", cp852("Petőfi utca 12")}).row({"13", "Nagy Kft.", cp852("Fő tér 1")});
@@ -59,7 +58,7 @@ TEST(HeldCustomerTable, AnotherProcessHoldingItLeavesItAndItsIndexFilesAlone) {
   ASSERT_TRUE(holder.wait_ready());
   h.device.push_key('i');  // would mark, if the table could be had
   run::create_log(h.run, kLog);
-  EXPECT_TRUE(FKONVERTAL(h.run, "START.BAT", "D:\\TQEXE"));
+  EXPECT_TRUE(FKONVERTAL(h.run, "START.BAT", "D:\\TQEXE", conversion::FKOZTERULETEK()));
   run::close_log(h.run);
   EXPECT_EQ(holder.wait(), 0) << "the helper did not hold the table";
 

@@ -7,7 +7,6 @@
 
 #include <string>
 
-#include "conversion/public_space_types.h"
 #include "driver/program.h"
 #include "support/cp852_text.h"
 #include "support/run_harness.h"
@@ -46,7 +45,6 @@ std::string first_value(const std::string& table, std::string_view name) {
 
 TEST(AccentedNamesRun, FoldersNamedInCodePage852AreFoundConvertedAndLogged) {
   test::RunHarness h("CD", 'C', "\\RIREZODO");
-  conversion::FKOZTERULETEK(h.run.state);
   h.drives.write_file("C:\\IO.SYS", "x");
   h.drives.make_dir("C:\\temp");
   // Upper case on the disk; the second line names its folder in lower case.

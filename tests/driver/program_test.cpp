@@ -137,8 +137,8 @@ TEST_F(Rirezodo, FrameOfTheScreen) {
 
 TEST_F(Rirezodo, PromptWindowFieldAndShadow) {
   // Without a key the prompt's key wait gives up, with the window shown.
-  start_run_state(h.run.state);
-  EXPECT_THROW(ask_control_directory(h.run), platform::HeadlessOutOfKeys);
+  DriverState d = start_run_state(h.run.state);
+  EXPECT_THROW(ask_control_directory(h.run, d.CCSEREEXEDIR), platform::HeadlessOutOfKeys);
   const console::Screen& s = h.screen;
   EXPECT_EQ(s.cell(10, 2).ch, 0xC9);
   EXPECT_EQ(s.cell(10, 77).ch, 0xBB);
@@ -180,7 +180,7 @@ TEST_F(Rirezodo, BlankAndBackslashNamesAreRefusedAndTheFieldStays) {
   h.device.push_key(kEnter);
   h.device.push_key(' ', kLate);
   EXPECT_EQ(run_program(h.run), 2);
-  EXPECT_EQ(h.run.state.CCSEREEXEDIR, "XYZ");
+  EXPECT_EQ(h.run.summary.answers.front(), cp852("A vezérlő könyvtár neve: XYZ"));
   EXPECT_NE(log().find("Directory( \"C:\\XYZ\\*.BAT\",\"D\" )"), std::string::npos) << log();
 }
 
@@ -190,7 +190,7 @@ TEST_F(Rirezodo, LeadingBlanksOfTheNameStay) {
   h.device.push_key(kEnter);
   h.device.push_key(' ', kLate);
   EXPECT_EQ(run_program(h.run), 2);
-  EXPECT_EQ(h.run.state.CCSEREEXEDIR, "  TQ");
+  EXPECT_EQ(h.run.summary.answers.front(), cp852("A vezérlő könyvtár neve:   TQ"));
   EXPECT_NE(log().find("'C:\\  TQ\\*.BAT' Ennyi"), std::string::npos) << log();
 }
 
@@ -293,14 +293,16 @@ TEST_F(Rirezodo, TwoDrivesInDriveOrder) {
 TEST_F(Rirezodo, ADriveWithoutBatchFiles) {
   h.drives.add_drive('D');
   h.drives.write_file("D:\\TQEXE\\README.TXT", "x");
-  h.run.state.CCSEREEXEDIR = "TQEXE";
+  DriverState d;
+  d.CCSEREEXEDIR = "TQEXE";
   run::create_log(h.run, kLog);
-  process_drive(h.run, 'D');
+  process_drive(h.run, d, 'D');
   run::close_log(h.run);
   EXPECT_EQ(h.drives.read_file(kLog),
             lines({"", "D:\\TQEXE-ban a Batchek száma=0", "D:\\TQEXE feldolgozva", ""}));
-  EXPECT_TRUE(h.run.state.ABATCHEK.empty());
-  EXPECT_TRUE(h.run.state.AEXEDIRKATALOGUS.empty());
+  EXPECT_EQ(d.CDRIVE, "D");
+  EXPECT_TRUE(d.ABATCHEK.empty());
+  EXPECT_TRUE(d.AEXEDIRKATALOGUS.empty());
 }
 
 TEST_F(Rirezodo, KeysPressedDuringTheScanDoNotReachTheFinalWait) {
@@ -344,14 +346,14 @@ TEST_F(MissingDefinitionSources, NEndsBeforeAnythingIsTouched) {
 }
 
 TEST_F(MissingDefinitionSources, TheWindowSaysWhatIsMissingAndEscEndsToo) {
-  start_run_state(h.run.state);
+  const DriverState d = start_run_state(h.run.state);
   // Without a key the window stays up.
-  EXPECT_THROW(confirm_definition_sources(h.run), platform::HeadlessOutOfKeys);
+  EXPECT_THROW(confirm_definition_sources(h.run, d.CCSEREEXEDIR), platform::HeadlessOutOfKeys);
   EXPECT_NE(h.screen.row_text(11).find("ANDEF.DBF, TRDEF.DBF"), std::string::npos)
       << h.screen.row_text(11);
   EXPECT_NE(h.screen.row_text(12).find(cp852("frissítése nélkül? (I/N)")), std::string::npos);
   h.device.push_key(kEsc);
-  EXPECT_FALSE(confirm_definition_sources(h.run));
+  EXPECT_FALSE(confirm_definition_sources(h.run, d.CCSEREEXEDIR));
   EXPECT_TRUE(h.run.refresh_definitions);
 }
 
@@ -423,10 +425,9 @@ TEST(RirezodoAtADriveRoot, TheLogPathWithTwoBackslashesIsTheRootFile) {
 
 TEST(RunState, StartUpValues) {
   test::RunHarness h{"CD", 'D', "\\UTIL\\SUB"};
-  start_run_state(h.run.state);
-  const run::RunState& st = h.run.state;
+  const DriverState st = start_run_state(h.run.state);
   EXPECT_EQ(st.CCURDRV, "D");
-  EXPECT_EQ(st.CTELEPDIR, "D:\\UTIL\\SUB");
+  EXPECT_EQ(h.run.state.CTELEPDIR, "D:\\UTIL\\SUB");
   EXPECT_EQ(st.CMITTELEPIT, cp852("Ortex számlázás NAV-os előkészítése"));
   EXPECT_EQ(st.CEXE, platform::program_path());
 #ifndef _WIN32
@@ -436,7 +437,7 @@ TEST(RunState, StartUpValues) {
 #endif
   EXPECT_EQ(mask_times(st.CEXETIME), "hh:mm");
   EXPECT_EQ(st.CCSEREEXEDIR, "TQEXE");
-  EXPECT_EQ(st.NLOGFNBR, 0);
+  EXPECT_EQ(h.run.state.NLOGFNBR, 0);
   EXPECT_TRUE(st.AEXEDIRKATALOGUS.empty());
 }
 

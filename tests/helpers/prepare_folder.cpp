@@ -35,12 +35,11 @@ int main(int argc, char** argv) {
   rz::test::ScriptedErrorPrompt errors;
   rz::tables::Workspace db(errors);
   rz::run::Run run(screen, errors, db);
-  rz::conversion::FKOZTERULETEK(run.state);
   device.push_key('i');
   rz::run::create_log(run, "C:\\RIREZODO\\PREPARE.LOG");
   int code = 0;
   try {
-    rz::discovery::FKONVERTAL(run, "START.BAT", "D:\\TQEXE");
+    rz::discovery::FKONVERTAL(run, "START.BAT", "D:\\TQEXE", rz::conversion::FKOZTERULETEK());
   } catch (const rz::ProgramExit&) {
     code = 1;
   }
