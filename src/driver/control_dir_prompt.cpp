@@ -7,6 +7,7 @@
 #include "base/text_rules.h"
 #include "console/question_window.h"
 #include "console/window.h"
+#include "platform/standard_streams.h"
 
 namespace rz::driver {
 
@@ -41,6 +42,11 @@ bool ask_control_directory(run::Run& run, std::string& CCSEREEXEDIR) {
   return console::ask_in_window(s, windows, question,
                                 {"cCsereExeDIR", console::Binding::to(CCSEREEXEDIR), "@KS30",
                                  [&CCSEREEXEDIR] { return valid_control_dir(CCSEREEXEDIR); }});
+}
+
+void report_refused_control_directory() {
+  platform::write_text(platform::Stream::error,
+                       "RIREZODO: a vezerlo konyvtar neve ures vagy \\ jelet tartalmaz\n");
 }
 
 }  // namespace rz::driver

@@ -14,4 +14,8 @@ namespace rz::driver {
 // value from before). Trailing blanks stay.
 bool ask_control_directory(run::Run& run, std::string& CCSEREEXEDIR);
 
+// Says on standard error that an unattended run's control directory name
+// was refused (no window shows it).
+void report_refused_control_directory();
+
 }  // namespace rz::driver

@@ -2,7 +2,6 @@
 #include "base/cp852_text.h"
 #include "driver/program.h"
 
-#include <cstdio>
 #include <exception>
 #include <string>
 
@@ -21,6 +20,7 @@
 #include "driver/start_guards.h"
 #include "run/progress_log.h"
 #include "platform/fs.h"
+#include "platform/standard_streams.h"
 #include "tables/workspace.h"
 
 namespace rz::driver {
@@ -152,7 +152,7 @@ int RIREZODO(run::Run& run) {
 
   if (!ask_control_directory(run, st.CCSEREEXEDIR)) {
     if (!run.settings.unattended) return run::kExitDone;
-    std::fputs("RIREZODO: a vezerlo konyvtar neve ures vagy \\ jelet tartalmaz\n", stderr);
+    report_refused_control_directory();
     return run::kExitEndedEarly;
   }
   st.CCSEREEXEDIR.resize(RTRIM(st.CCSEREEXEDIR).size());
@@ -256,7 +256,7 @@ int run_guarded(run::Run& run, const std::function<int(run::Run&)>& body) noexce
     code = 1;
     ended("*** A futást megszakították (Alt+C, Ctrl+Break vagy az ablak bezárása): "_cp852);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "\nUnrecoverable error: %s\n", e.what());
+    platform::write_text(platform::Stream::error, std::string("\nUnrecoverable error: ") + e.what() + "\n");
     code = 1;
   } catch (...) {
     code = 1;

@@ -1,6 +1,5 @@
 #include "driver/undo_run.h"
 
-#include <cstdio>
 
 #include "backup/undo.h"
 #include "base/call_chain.h"
@@ -95,7 +94,7 @@ int run_undo(run::Run& run, bool dry_run) {
   draw_frame(run, st.CMITTELEPIT);
   if (!ask_control_directory(run, st.CCSEREEXEDIR)) {
     if (!run.settings.unattended) return 0;
-    std::fputs("RIREZODO: a vezerlo konyvtar neve ures vagy \\ jelet tartalmaz\n", stderr);
+    report_refused_control_directory();
     return 1;
   }
   st.CCSEREEXEDIR.resize(RTRIM(st.CCSEREEXEDIR).size());
