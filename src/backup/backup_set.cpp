@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "backup/sha256.h"
+#include "base/sha256.h"
 #include "backup/undo.h"
 #include "base/path_join.h"
 #include "base/text_rules.h"

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "backup/manifest.h"
-#include "backup/sha256.h"
+#include "base/sha256.h"
 #include "backup/undo.h"
 #include "platform/fs.h"
 #include "platform/testing.h"
