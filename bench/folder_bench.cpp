@@ -4,10 +4,14 @@
 // the headless screen or on the real terminal, timed round by round on a
 // fresh copy of the folder.
 //
-//   folder_bench --headless|--terminal [--detailed] [--rounds N] [--work DIR]
-//                [--figures FILE] SOURCE_FOLDER
+//   folder_bench --headless|--terminal [--detailed] [--backup] [--rounds N]
+//                [--work DIR] [--figures FILE] SOURCE_FOLDER
 //
 // --detailed splits the addresses in detail, as the program's --detailed.
+// --backup makes the backups a run makes by default (the program's run
+// without --no-backup): the folder's files saved before the first change,
+// the manifest kept while the run works and completed at its end; without
+// it the preparation alone is measured.
 //
 // SOURCE_FOLDER is a host folder holding a company's tables (a sample
 // installation's c:/ORTEX/CEG1, say). Everything happens inside the work
@@ -66,6 +70,7 @@ struct Options {
   bool terminal = false;
   bool mode_given = false;
   bool detailed = false;
+  bool backup = false;
   int rounds = 3;
   fs::path work;
   fs::path figures;
@@ -74,7 +79,7 @@ struct Options {
 
 [[noreturn]] void usage() {
   std::fprintf(stderr,
-               "usage: folder_bench --headless|--terminal [--detailed] [--rounds N] [--work DIR] "
+               "usage: folder_bench --headless|--terminal [--detailed] [--backup] [--rounds N] [--work DIR] "
                "[--figures FILE] SOURCE_FOLDER\n");
   std::exit(2);
 }
@@ -89,6 +94,8 @@ Options parse(int argc, char** argv) {
       o.mode_given = true;
     } else if (a == "--detailed") {
       o.detailed = true;
+    } else if (a == "--backup") {
+      o.backup = true;
     } else if (a == "--rounds" && has_value) {
       o.rounds = std::atoi(argv[++i]);
     } else if (a == "--work" && has_value) {
@@ -216,12 +223,6 @@ std::vector<Round> run_rounds(const Options& o, const fs::path& work, rz::consol
                               Keys& keys, std::uint32_t& customers, std::uint32_t& partners) {
   rz::test::ScriptedErrorPrompt errors;
   rz::tables::Workspace db(errors);
-  rz::run::Run run(screen, errors, db);
-  // The preparation alone is measured, as its figures always were; each
-  // round starts on a fresh copy, which the backup copies would only repeat.
-  run.backups.set_enabled(false);
-  run.settings.detailed = o.detailed;
-  const rz::conversion::PublicSpaceTable AKTJELLEG = rz::conversion::FKOZTERULETEK();
   screen.SETMODE(25, 80);
   screen.SCROLL();
   screen.DISPBOX(2, 0, 2, 79, 2);
@@ -239,10 +240,17 @@ std::vector<Round> run_rounds(const Options& o, const fs::path& work, rz::consol
     partners = record_count(db, folder + "\\I_PARTN.DBF");
     keys.push_key('I');
 
+    // A run of its own each round: its backups know nothing of the last.
+    rz::run::Run run(screen, errors, db);
+    run.backups.set_enabled(o.backup);
+    run.settings.detailed = o.detailed;
+    const rz::conversion::PublicSpaceTable AKTJELLEG = rz::conversion::FKOZTERULETEK();
     rz::run::create_log(run, "C:\\RIREZODO\\BENCH.LOG");
     const auto start = std::chrono::steady_clock::now();
     const double cpu_start = usage_now().cpu_s;
     const bool prepared = rz::discovery::FKONVERTAL(run, "BENCH.BAT", "C:\\TQEXE", AKTJELLEG);
+    // The manifests record what the run left, as at the program's end.
+    if (o.backup) run.backups.finish();
     const double cpu = usage_now().cpu_s - cpu_start;
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -256,6 +264,8 @@ std::vector<Round> run_rounds(const Options& o, const fs::path& work, rz::consol
       throw std::runtime_error("a table operation failed: " + errors.asked.front().text());
     if (const std::string problem = check_result(db, folder, partners > 0); !problem.empty())
       throw std::runtime_error(problem);
+    if (o.backup && run.backups.backup_dirs().size() != 1)
+      throw std::runtime_error("the folder's backup was not made");
     rounds.push_back({wall, cpu});
   }
   return rounds;
@@ -346,8 +356,8 @@ int main(int argc, char** argv) {
     report += buf;
     report += '\n';
   };
-  line("%s%s: %s, %u customers + %u partners", mode, o.detailed ? ", detailed split" : "", o.source.c_str(),
-       customers, partners);
+  line("%s%s%s: %s, %u customers + %u partners", mode, o.detailed ? ", detailed split" : "",
+       o.backup ? ", with backups" : "", o.source.c_str(), customers, partners);
   for (std::size_t i = 0; i < rounds.size(); ++i)
     line("  round %zu: %.3f s wall, %.3f s cpu", i + 1, rounds[i].wall_s, rounds[i].cpu_s);
   line("  best: %.3f s wall (%.0f records/s), %.3f s cpu (%.0f records/s)", best.wall_s,

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "backup/sha256.h"
 #include "backup/undo.h"
 #include "base/path_join.h"
+#include "base/sha256.h"
 #include "base/text_rules.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
@@ -127,19 +127,19 @@ BackupSet::Folder* BackupSet::folder_of(std::string_view path, std::string& name
 }
 
 int BackupSet::save(Folder& f, const std::string& name) {
-  const std::string source = join_path(f.path, name);
-  const std::string copy = join_path(f.backup_dir, name);
-  FileSum sum{name, 0, {}};
-  int error = platform::copy_file(source, copy);
-  // What was saved is read back: the manifest holds the copy's checksum,
-  // and it must be the original's.
-  FileSum original{name, 0, {}};
-  if (error == 0 && (!sha256_file(copy, sum.size, sum.sha256) ||
-                     !sha256_file(source, original.size, original.sha256) || !(sum == original))) {
-    error = 30;  // read fault
-  }
-  if (error == 0) f.manifest.saved.push_back(sum);
-  return error;
+  // The original is read once: hashed as it is copied.
+  Sha256 sha;
+  if (const int error = platform::copy_file(join_path(f.path, name), join_path(f.backup_dir, name),
+                                            [&sha](const char* p, std::size_t n) { sha.update(p, n); });
+      error != 0)
+    return error;
+  const FileSum sum{name, sha.size(), sha.hex()};
+  // The copy is read back: what the manifest names must be what was saved.
+  FileSum copied{name, 0, {}};
+  if (!sha256_file(join_path(f.backup_dir, name), copied.size, copied.sha256) || !(copied == sum))
+    return 30;  // read fault
+  f.manifest.saved.push_back(sum);
+  return 0;
 }
 
 int BackupSet::save_before_change(Folder& f, const std::string& name) {
@@ -166,8 +166,8 @@ int BackupSet::record_replacing(const std::vector<Replacing>& files) {
     } else if (err != 0) {
       return err;
     }
-    FileSum sum{name, 0, {}};
-    if (!sha256_file(r.content, sum.size, sum.sha256)) return 30;  // read fault
+    FileSum sum{name, r.size, r.sha256};
+    if (sum.sha256.empty() && !sha256_file(r.content, sum.size, sum.sha256)) return 30;  // read fault
     std::vector<FileSum>& written = f->manifest.written;
     if (std::find(written.begin(), written.end(), sum) != written.end()) continue;
     written.push_back(sum);

@@ -28,6 +28,10 @@ inline constexpr std::uint64_t kSpaceReserve = 1 << 20;
 struct Replacing {
   std::string target;
   std::string content;
+  // The content's size and SHA-256 when the caller took them as it last
+  // read the file (empty: read from `content` here).
+  std::uint64_t size = 0;
+  std::string sha256{};
 };
 
 struct Protection {

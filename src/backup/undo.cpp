@@ -2,7 +2,7 @@
 
 #include "backup/backup_set.h"
 #include "backup/manifest.h"
-#include "backup/sha256.h"
+#include "base/sha256.h"
 #include "base/path_join.h"
 #include "base/text_rules.h"
 #include "platform/fs.h"

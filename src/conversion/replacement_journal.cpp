@@ -3,6 +3,7 @@
 #include "backup/backup_set.h"
 #include "base/cp852_text.h"
 #include "base/path_join.h"
+#include "base/sha256.h"
 #include "base/text_rules.h"
 #include "conversion/checksum.h"
 
@@ -64,14 +65,17 @@ std::string closing_line(std::string_view lines, Format format) {
   return "VEGE " + hex(d.hash) + "\r\n";
 }
 
-std::optional<Digest> digest_of_file(const std::string& path, Format format) {
+// The journal's checksum of a file and, when `sha` is given, its SHA-256
+// for the backup's record, in one read.
+std::optional<Digest> digest_of_file(const std::string& path, Format format, Sha256* sha = nullptr) {
   platform::OpenResult r = platform::open_file(path, platform::Share::shared, platform::Access::read_only);
   if (!r.file) return std::nullopt;
-  return with_checksum(format, [&r](auto& sum) -> std::optional<Digest> {
-    std::string buf(65536, '\0');
+  return with_checksum(format, [&r, sha](auto& sum) -> std::optional<Digest> {
+    std::string buf(std::size_t{1} << 18, '\0');
     for (std::uint64_t at = 0;; at += buf.size()) {
       const std::size_t got = r.file->read_at(at, buf.data(), buf.size());
       sum.add(buf.data(), got);
+      if (sha != nullptr) sha->update(buf.data(), got);
       if (got < buf.size()) {
         if (r.file->last_error() != 0) return std::nullopt;
         break;
@@ -187,6 +191,7 @@ int journal_staging(std::string_view dir, std::string_view table) {
 
 int journal_commit(std::string_view dir, std::string_view table, const std::vector<Replacement>& replacements) {
   std::string body = journal_head(table, "COMMIT");
+  std::vector<backup::Replacing> recorded;
   for (const Replacement& r : replacements) {
     // The staged file reaches the disk before the journal names it.
     const std::string staged = join_path(dir, r.staged);
@@ -196,15 +201,17 @@ int journal_commit(std::string_view dir, std::string_view table, const std::vect
       if (int err = f.file->sync(); err != 0) return err;
       if (int err = f.file->close(); err != 0) return err;
     }
-    const std::optional<Digest> d = digest_of_file(staged, Format::lanes);
+    // Read once, flushed and closed: both checksums are of the bytes on
+    // the disk.
+    Sha256 sha;
+    const std::optional<Digest> d = digest_of_file(staged, Format::lanes, &sha);
     if (!d) return platform::kErrAccessDenied;
     body += "CSERE|" + r.staged + "|" + r.target + "|" + std::to_string(d->size) + "|" + hex(d->hash) + "\r\n";
+    recorded.push_back({join_path(dir, r.target), staged, d->size, sha.hex()});
   }
   if (int err = platform::flush_dir(dir_itself(dir)); err != 0) return err;
   // The run's backup records what each file is to get before the journal
   // lets any replacement happen (a crash from here on may finish them).
-  std::vector<backup::Replacing> recorded;
-  for (const Replacement& r : replacements) recorded.push_back({join_path(dir, r.target), join_path(dir, r.staged)});
   if (int err = backup::record_replacing(recorded); err != 0) return err;
   return write_journal(dir, body);
 }

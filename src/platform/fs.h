@@ -119,8 +119,12 @@ int write_file_atomic_from(std::string_view path, const std::function<int(File&)
 // Returns 0 or the error number.
 int erase_file(std::string_view path);
 int rename_file(std::string_view from, std::string_view to);
-// Copies a file, replacing the target. Returns 0 or the error number.
-int copy_file(std::string_view from, std::string_view to);
+// Copies a file, replacing the target; the copy keeps the last-write time.
+// `each_block`, when given, sees every block of the source in order as it
+// goes into the copy (a checksum taken on the way, without a second read).
+// Returns 0 or the error number.
+int copy_file(std::string_view from, std::string_view to,
+              const std::function<void(const char*, std::size_t)>& each_block = {});
 bool file_exists(std::string_view path);
 // Creates one directory (its parent must exist). 0 when it was made or is
 // there already; otherwise the error number.

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "backup/manifest.h"
-#include "backup/sha256.h"
+#include "base/sha256.h"
 #include "backup/undo.h"
 #include "platform/fs.h"
 #include "platform/testing.h"
@@ -96,6 +96,23 @@ TEST_F(Backups, CopiesAreByteIdenticalWithTimeStampsAndTheManifestListsThem) {
   ASSERT_TRUE(parse_manifest(text, m));
   ASSERT_EQ(m.saved.size(), 4u);
   EXPECT_EQ(m.saved[3].name, "I_TRDEF.DBF");
+}
+
+TEST_F(Backups, AFileOfManyCopyBlocksIsSavedWholeUnderItsDigest) {
+  // The original is hashed block by block as it is copied: the manifest's
+  // digest is the whole file's, the copy the whole file.
+  std::string table(1300007, '\0');
+  for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<char>(i * 13 + (i >> 12));
+  put("I_TVEVO.DBF", table);
+  BackupSet set;
+  const Protection p = set.protect(kFolder, {"I_TVEVO.DBF"});
+  ASSERT_EQ(p.outcome, Protection::Outcome::saved);
+  std::string text;
+  ASSERT_TRUE(platform::read_file(p.backup_dir + "\\MANIFEST.TXT", text));
+  Manifest m;
+  ASSERT_TRUE(parse_manifest(text, m));
+  EXPECT_EQ(m.saved, (std::vector<FileSum>{{"I_TVEVO.DBF", table.size(), sha256_hex(table)}}));
+  EXPECT_EQ(drives.read_file(p.backup_dir + "\\I_TVEVO.DBF"), table);
 }
 
 TEST_F(Backups, FinishRecordsWhatTheRunLeft) {

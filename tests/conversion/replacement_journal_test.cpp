@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "backup/backup_set.h"
+#include "backup/manifest.h"
+#include "base/sha256.h"
+#include "platform/fs.h"
 #include "support/temp_drives.h"
 
 namespace rz::conversion {
@@ -148,6 +152,26 @@ TEST_F(JournalSettling, AJournalLeftForTheNextRunIsNeverWrittenOver) {
   EXPECT_EQ(read(kJournalFile), journal);
   EXPECT_EQ(settle_journal(kDir).how, Settled::finished);
   EXPECT_EQ(journal_staging(kDir, "I_PARTN"), 0);
+}
+
+TEST_F(JournalSettling, TheCommitHasTheBackupRecordWhatEachTargetGets) {
+  // Staged files of several read blocks and of one: the record holds their
+  // sizes and SHA-256 digests, taken in the journal's one read of them.
+  backup::BackupSet set;
+  ASSERT_EQ(set.protect(kDir, {"I_TVEVO.DBF", "I_TVEVO*.NTX"}).outcome, backup::Protection::Outcome::saved);
+  std::string table(700001, '\0');
+  for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<char>(i * 31 + (i >> 10));
+  ASSERT_EQ(journal_staging(kDir, "I_TVEVO"), 0);
+  drives_.write_file(at("tvevo.dbf"), table);
+  drives_.write_file(at("tvevo1.ntx"), "new index");
+  ASSERT_EQ(journal_commit(kDir, "I_TVEVO", {{"tvevo.dbf", "I_TVEVO.DBF"}, {"tvevo1.ntx", "I_TVEVO1.NTX"}}), 0);
+
+  std::string text;
+  ASSERT_TRUE(platform::read_file(set.backup_dirs().at(0) + "\\MANIFEST.TXT", text));
+  backup::Manifest m;
+  ASSERT_TRUE(backup::parse_manifest(text, m));
+  EXPECT_EQ(m.written, (std::vector<backup::FileSum>{{"I_TVEVO.DBF", table.size(), sha256_hex(table)},
+                                                     {"I_TVEVO1.NTX", 9, sha256_hex("new index")}}));
 }
 
 }  // namespace

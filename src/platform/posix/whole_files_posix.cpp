@@ -22,7 +22,9 @@ namespace rz::platform {
 namespace {
 
 constexpr int kErrAlreadyExists = 183;
-constexpr std::size_t kCopyBlock = 1 << 20;
+// Large enough for few system calls, small enough to stay in the cache
+// for whoever looks at each block on the way.
+constexpr std::size_t kCopyBlock = std::size_t{1} << 18;
 
 struct Fd {
   int fd = -1;
@@ -107,7 +109,8 @@ int rename_file(std::string_view from, std::string_view to) {
   return err;
 }
 
-int copy_file(std::string_view from, std::string_view to) {
+int copy_file(std::string_view from, std::string_view to,
+              const std::function<void(const char*, std::size_t)>& each_block) {
   detail::HostPath src;
   int err = detail::resolve_file(from, src);
   if (err != 0) return err;
@@ -128,7 +131,7 @@ int copy_file(std::string_view from, std::string_view to) {
   // of any size is copied in bounded memory.
   return detail::write_file_atomic_with(
       to,
-      [&in](File& out) {
+      [&in, &each_block](File& out) {
         std::unique_ptr<char[]> buf(new char[kCopyBlock]);
         for (std::uint64_t at = 0;;) {
           const ssize_t r = ::read(in.fd, buf.get(), kCopyBlock);
@@ -137,6 +140,7 @@ int copy_file(std::string_view from, std::string_view to) {
           if (r == 0) return 0;
           const auto n = static_cast<std::size_t>(r);
           if (out.write_at(at, buf.get(), n) != n) return out.last_error();
+          if (each_block) each_block(buf.get(), n);
           at += n;
         }
       },

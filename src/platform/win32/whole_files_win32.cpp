@@ -13,7 +13,9 @@
 namespace rz::platform {
 namespace {
 
-constexpr DWORD kCopyBlock = 1 << 20;
+// Large enough for few system calls, small enough to stay in the cache
+// for whoever looks at each block on the way.
+constexpr DWORD kCopyBlock = 1 << 18;
 
 struct Handle {
   HANDLE h = INVALID_HANDLE_VALUE;
@@ -66,7 +68,8 @@ int rename_file(std::string_view from, std::string_view to) {
   return 0;
 }
 
-int copy_file(std::string_view from, std::string_view to) {
+int copy_file(std::string_view from, std::string_view to,
+              const std::function<void(const char*, std::size_t)>& each_block) {
   detail::HostPath src;
   int err = detail::resolve_file(from, src);
   if (err != 0) return err;
@@ -94,13 +97,14 @@ int copy_file(std::string_view from, std::string_view to) {
   // of any size is copied in bounded memory.
   return detail::write_file_atomic_with(
       to,
-      [&in](File& out) {
+      [&in, &each_block](File& out) {
         std::unique_ptr<char[]> buf(new char[kCopyBlock]);
         for (std::uint64_t at = 0;;) {
           DWORD got = 0;
           if (!ReadFile(in.h, buf.get(), kCopyBlock, &got, nullptr)) return detail::last_error();
           if (got == 0) return 0;
           if (out.write_at(at, buf.get(), got) != got) return out.last_error();
+          if (each_block) each_block(buf.get(), got);
           at += got;
         }
       },
