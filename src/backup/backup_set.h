@@ -60,7 +60,6 @@ class BackupSet {
   BackupSet& operator=(const BackupSet&) = delete;
 
   void set_enabled(bool on) { enabled_ = on; }
-  bool enabled() const { return enabled_; }
   // The run's stamp ("20261216-195400"), fixed at the first backup.
   const std::string& stamp() const { return stamp_; }
 
