@@ -7,7 +7,7 @@
 # A header of the tests' own (a fixture beside the tests, a support header
 # without a source file) is read in turn for what it includes.
 
-set(RZ_LAYER_FOLDERS platform base tables console backup run conversion discovery definitions driver)
+set(RZ_LAYER_FOLDERS platform base tables console recovery run conversion discovery definitions driver)
 
 # rz_libraries_for(OUT FILE...): the libraries the files' includes name.
 function(rz_libraries_for out)

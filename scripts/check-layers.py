@@ -25,8 +25,8 @@ ALLOWED = {
     "tables/ntx": ["base", "platform"],
     "tables": ["tables/dbf", "tables/keyexpr", "tables/ntx", "base", "platform"],
     "console": ["base", "platform"],
-    "backup": ["base", "platform"],
-    "run": ["tables", "tables/dbf", "tables/keyexpr", "tables/ntx", "console", "backup", "base", "platform"],
+    "recovery": ["base", "platform"],
+    "run": ["tables", "tables/dbf", "tables/keyexpr", "tables/ntx", "console", "recovery", "base", "platform"],
 }
 _APPLICATION = ["conversion", "discovery", "definitions", "driver"]
 for i, layer in enumerate(_APPLICATION):

@@ -15,7 +15,7 @@
 #include "conversion/address_splitter.h"
 #include "conversion/detailed_table_split.h"
 #include "base/text_rules.h"
-#include "conversion/replacement_journal.h"
+#include "recovery/replacement_journal.h"
 #include "conversion/staged_files.h"
 #include "conversion/table_rewrite.h"
 #include "run/run.h"
@@ -260,7 +260,7 @@ void extend(run::Run& run, std::string_view table, const PartnerFields& fields,
     return unchanged();
   }
   close_staged_alias(db);
-  std::vector<Replacement> replacements{{kStagedFile, name + ".dbf"}};
+  std::vector<recovery::Replacement> replacements{{kStagedFile, name + ".dbf"}};
   for (std::size_t i = 0; i < plans.size(); ++i)
     replacements.push_back({Staged::index_name(i) + ".ntx", plans[i].file});
   if (!staged.commit(name, replacements)) {
@@ -269,7 +269,7 @@ void extend(run::Run& run, std::string_view table, const PartnerFields& fields,
   }
 
   // The table goes first: until it is in place, nothing has changed.
-  if (const int error = put_in_place(staged.table_path(), db.in_default_dir(name + ".dbf")); error != 0) {
+  if (const int error = recovery::put_in_place(staged.table_path(), db.in_default_dir(name + ".dbf")); error != 0) {
     staged.discard();
     return unchanged(error);
   }
@@ -277,7 +277,7 @@ void extend(run::Run& run, std::string_view table, const PartnerFields& fields,
   if (run.summary.first_judgement(current_folder() + "\\" + name)) ++run.summary.tables_split;
   bool all_in_place = true;
   for (std::size_t i = 0; i < plans.size(); ++i) {
-    if (put_in_place(staged.index_path(i), db.in_default_dir(plans[i].file)) != 0) {
+    if (recovery::put_in_place(staged.index_path(i), db.in_default_dir(plans[i].file)) != 0) {
       run.FTCMOZI(name + ".DBF -> " + plans[i].file + " cseréje nem sikerült!!"_cp852);
       left_alone(run, plans[i].file, "az indexfájl cseréje nem sikerült"_cp852);
       all_in_place = false;

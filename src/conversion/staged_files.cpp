@@ -33,15 +33,15 @@ Staged::~Staged() {
 }
 
 bool Staged::begin(std::string_view table) {
-  const int err = journal_staging(db_.default_dir(), table);
+  const int err = recovery::journal_staging(db_.default_dir(), table);
   journaled_ = err != platform::kErrFileExists;
   // A journal already there is no failure of the disk: no words for it.
   error_ = journaled_ ? err : 0;
   return err == 0;
 }
 
-bool Staged::commit(std::string_view table, const std::vector<Replacement>& replacements) {
-  error_ = journal_commit(db_.default_dir(), table, replacements);
+bool Staged::commit(std::string_view table, const std::vector<recovery::Replacement>& replacements) {
+  error_ = recovery::journal_commit(db_.default_dir(), table, replacements);
   return error_ == 0;
 }
 
@@ -58,7 +58,7 @@ void Staged::discard() {
   if (kept_) return;
   erase_if_there(table_path());
   for (std::size_t i = 0; i < indexes_; ++i) erase_if_there(index_path(i));
-  if (journaled_) journal_erase(db_.default_dir());
+  if (journaled_) recovery::journal_erase(db_.default_dir());
   journaled_ = false;
 }
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "conversion/replacement_journal.h"
+#include "recovery/replacement_journal.h"
 
 namespace rz::tables {
 class Workspace;
@@ -45,7 +45,7 @@ class Staged {
   // could not be finished is still there: that one is the next run's.
   bool begin(std::string_view table);
   // Everything staged: flushed and recorded for the replacements.
-  bool commit(std::string_view table, const std::vector<Replacement>& replacements);
+  bool commit(std::string_view table, const std::vector<recovery::Replacement>& replacements);
   // The error number of the journal's step that failed last (0 when none).
   int error() const { return error_; }
   // A replacement was refused after others were made.

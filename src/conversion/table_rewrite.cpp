@@ -1,7 +1,7 @@
 #include "conversion/table_rewrite.h"
 
 #include "base/text_rules.h"
-#include "conversion/replacement_journal.h"
+#include "recovery/replacement_journal.h"
 #include "conversion/staged_files.h"
 #include "platform/fs.h"
 #include "run/run.h"
@@ -100,7 +100,7 @@ Rewrite rewrite_table(run::Run& run, std::string_view table, const std::vector<s
     db.DBCOMMIT();
     if (!rebuild_indexes(db, affected, staged)) return false;
     close_staged_alias(db);
-    std::vector<Replacement> replacements{{kStagedFile, name + ".dbf"}};
+    std::vector<recovery::Replacement> replacements{{kStagedFile, name + ".dbf"}};
     for (std::size_t i = 0; i < affected.size(); ++i)
       replacements.push_back({Staged::index_name(i) + ".ntx", affected[i].file});
     return staged.commit(name, replacements);
@@ -111,13 +111,13 @@ Rewrite rewrite_table(run::Run& run, std::string_view table, const std::vector<s
   }
 
   // The table goes first: until it is in place, nothing has changed.
-  if (put_in_place(staged.table_path(), target) != 0) {
+  if (recovery::put_in_place(staged.table_path(), target) != 0) {
     staged.discard();
     return result;
   }
   result.outcome = Rewrite::Outcome::replaced;
   for (std::size_t i = 0; i < affected.size(); ++i) {
-    if (put_in_place(staged.index_path(i), db.in_default_dir(affected[i].file)) != 0) {
+    if (recovery::put_in_place(staged.index_path(i), db.in_default_dir(affected[i].file)) != 0) {
       result.indexes_left.push_back(affected[i].file);
     } else {
       ++result.indexes_rebuilt;

@@ -11,7 +11,7 @@ namespace rz::definitions {
 // by `pattern` ("I_VEFOM" and "*.*") into `to_dir`, replacing a file of the
 // same name. Each file is replaced in one step (old or whole new file).
 // The run's backup of `to_dir` records the files' new contents before they
-// are copied (backup::record_replacing; a family whose record cannot be
+// are copied (recovery::record_replacing; a family whose record cannot be
 // written is not copied). A file that cannot be copied is passed over
 // without a word, and so is a family with no file. Names are used as files, never as commands, so no character in
 // either directory changes what is copied.

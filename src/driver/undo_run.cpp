@@ -1,12 +1,13 @@
 #include "driver/undo_run.h"
 
 
-#include "backup/undo.h"
+#include "recovery/undo.h"
 #include "base/call_chain.h"
 #include "base/cp852_text.h"
 #include "base/runtime_error.h"
 #include "base/text_rules.h"
-#include "conversion/replacement_journal.h"
+#include "conversion/interrupted_conversion.h"
+#include "recovery/replacement_journal.h"
 #include "discovery/batch_paths.h"
 #include "discovery/drive_scan.h"
 #include "base/clock_text.h"
@@ -27,8 +28,8 @@ void add_once(std::vector<std::string>& folders, const std::string& folder) {
 }
 
 // Reports one folder's undo; false when the folder was refused or failed.
-bool report(run::Run& run, const std::string& folder, const backup::UndoResult& r) {
-  using Outcome = backup::UndoResult::Outcome;
+bool report(run::Run& run, const std::string& folder, const recovery::UndoResult& r) {
+  using Outcome = recovery::UndoResult::Outcome;
   const std::string where = "'" + folder + "'";
   switch (r.outcome) {
     case Outcome::none:
@@ -119,15 +120,15 @@ int run_undo(run::Run& run, bool dry_run) {
   for (const auto& folder : folders) {
     // A conversion the run left half done is settled first, as the next
     // run would settle it: then only whole files are put back.
-    if (!dry_run && !backup::newest_backup(folder).empty() &&
-        !conversion::report_settlement(run, conversion::settle_journal(folder))) {
+    if (!dry_run && !recovery::newest_backup(folder).empty() &&
+        !conversion::report_settlement(run, recovery::settle_journal(folder))) {
       ++refused;
       continue;
     }
-    const backup::UndoResult r = backup::undo_folder(folder, dry_run);
+    const recovery::UndoResult r = recovery::undo_folder(folder, dry_run);
     if (!report(run, folder, r)) {
       ++refused;
-    } else if (r.outcome != backup::UndoResult::Outcome::none) {
+    } else if (r.outcome != recovery::UndoResult::Outcome::none) {
       ++restored;
     }
   }

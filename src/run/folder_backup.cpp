@@ -6,8 +6,8 @@
 namespace rz::run {
 
 bool backup_before_change(Run& run, std::string_view folder, const std::vector<std::string>& patterns) {
-  const backup::Protection p = run.backups.protect(folder, patterns);
-  using Outcome = backup::Protection::Outcome;
+  const recovery::Protection p = run.backups.protect(folder, patterns);
+  using Outcome = recovery::Protection::Outcome;
   if (p.outcome == Outcome::saved || p.outcome == Outcome::off) return true;
   if (p.outcome == Outcome::short_space) {
     // "'D:\ADAT\CEG1' mappában kevés a szabad hely a mentéshez (... bájt kell, ... van), a mappa kimarad!!"

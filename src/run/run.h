@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "backup/backup_set.h"
+#include "recovery/backup_set.h"
 #include "base/runtime_error.h"
 #include "console/screen.h"
 #include "run/run_state.h"
@@ -65,7 +65,7 @@ struct Run {
   std::unique_ptr<platform::File> log_file;
   std::string log_path;
   // The originals of every file the run replaces or changes, per folder.
-  backup::BackupSet backups;
+  recovery::BackupSet backups;
 
   // The progress line: shown in the message area and appended to the log
   // (converted to code page 1250 unless `convert` is false). Always true.

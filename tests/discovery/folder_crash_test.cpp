@@ -14,7 +14,7 @@
 #include "base/runtime_error.h"
 #include "console/screen.h"
 #include "conversion/public_space_types.h"
-#include "conversion/replacement_journal.h"
+#include "recovery/replacement_journal.h"
 #include "discovery/batch_processing.h"
 #include "run/log_code_page.h"
 #include "run/progress_log.h"
@@ -47,7 +47,7 @@ struct Outcome {
 };
 
 std::string upper_journal() {
-  std::string name = conversion::kJournalFile;
+  std::string name = recovery::kJournalFile;
   for (char& c : name) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }

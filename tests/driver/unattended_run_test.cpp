@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "backup/undo.h"
+#include "recovery/undo.h"
 #include "base/runtime_error.h"
 #include "console/unattended_error_prompt.h"
 #include "console/screen.h"
@@ -260,7 +260,7 @@ TEST(UnattendedRun, ATableHeldByAnotherProcessIsLeftAsItWasAndTheRunEnds) {
             std::string::npos)
       << log;
   EXPECT_NE(log.find(logged("I_PARTN.DBF struktúra bővítése 8 darab mezővel ...")), std::string::npos) << log;
-  const std::string backup = backup::newest_backup("D:\\DATA");
+  const std::string backup = recovery::newest_backup("D:\\DATA");
   ASSERT_FALSE(backup.empty());
   EXPECT_EQ(u.drives.read_file(backup + "\\I_PARTN.DBF"), before.at(key_of(u.drives, "D:\\DATA\\I_PARTN.DBF")).bytes);
   EXPECT_FALSE(u.drives.exists(backup + "\\I_TVEVO.DBF"));

@@ -1,11 +1,11 @@
-#include "conversion/checksum.h"
+#include "recovery/checksum.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "base/little_endian.h"
 
-namespace rz::conversion {
+namespace rz::recovery {
 namespace {
 
 constexpr std::uint64_t kPrime1 = 0x9E3779B185EBCA87ull;
@@ -58,4 +58,4 @@ void ByteChecksum::add(const char* p, std::size_t n) {
   size_ += n;
 }
 
-}  // namespace rz::conversion
+}  // namespace rz::recovery

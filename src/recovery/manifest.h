@@ -31,7 +31,7 @@
 #include <string_view>
 #include <vector>
 
-namespace rz::backup {
+namespace rz::recovery {
 
 inline constexpr std::string_view kManifestName = "MANIFEST.TXT";
 
@@ -63,4 +63,4 @@ std::string format_manifest(const Manifest& m);
 // False when `text` is no manifest (first line, a field or a number wrong).
 bool parse_manifest(std::string_view text, Manifest& m);
 
-}  // namespace rz::backup
+}  // namespace rz::recovery

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace rz::conversion {
+namespace rz::recovery {
 
 struct Digest {
   std::uint64_t size = 0;
@@ -43,4 +43,4 @@ class ByteChecksum {
   std::uint64_t hash_ = 14695981039346656037ull;
 };
 
-}  // namespace rz::conversion
+}  // namespace rz::recovery

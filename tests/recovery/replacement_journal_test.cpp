@@ -2,7 +2,7 @@
 // and what of the staged files is there, decide between finishing the
 // replacements and erasing what was staged. The user's files are never
 // touched when the conversion is undone.
-#include "conversion/replacement_journal.h"
+#include "recovery/replacement_journal.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "backup/backup_set.h"
-#include "backup/manifest.h"
+#include "recovery/backup_set.h"
+#include "recovery/manifest.h"
 #include "base/sha256.h"
 #include "platform/fs.h"
 #include "support/temp_drives.h"
 
-namespace rz::conversion {
+namespace rz::recovery {
 namespace {
 
 constexpr const char* kDir = "C:\\DATA";
@@ -157,8 +157,8 @@ TEST_F(JournalSettling, AJournalLeftForTheNextRunIsNeverWrittenOver) {
 TEST_F(JournalSettling, TheCommitHasTheBackupRecordWhatEachTargetGets) {
   // Staged files of several read blocks and of one: the record holds their
   // sizes and SHA-256 digests, taken in the journal's one read of them.
-  backup::BackupSet set;
-  ASSERT_EQ(set.protect(kDir, {"I_TVEVO.DBF", "I_TVEVO*.NTX"}).outcome, backup::Protection::Outcome::saved);
+  recovery::BackupSet set;
+  ASSERT_EQ(set.protect(kDir, {"I_TVEVO.DBF", "I_TVEVO*.NTX"}).outcome, recovery::Protection::Outcome::saved);
   std::string table(700001, '\0');
   for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<char>(i * 31 + (i >> 10));
   ASSERT_EQ(journal_staging(kDir, "I_TVEVO"), 0);
@@ -168,11 +168,11 @@ TEST_F(JournalSettling, TheCommitHasTheBackupRecordWhatEachTargetGets) {
 
   std::string text;
   ASSERT_TRUE(platform::read_file(set.backup_dirs().at(0) + "\\MANIFEST.TXT", text));
-  backup::Manifest m;
-  ASSERT_TRUE(backup::parse_manifest(text, m));
-  EXPECT_EQ(m.written, (std::vector<backup::FileSum>{{"I_TVEVO.DBF", table.size(), sha256_hex(table)},
+  recovery::Manifest m;
+  ASSERT_TRUE(recovery::parse_manifest(text, m));
+  EXPECT_EQ(m.written, (std::vector<recovery::FileSum>{{"I_TVEVO.DBF", table.size(), sha256_hex(table)},
                                                      {"I_TVEVO1.NTX", 9, sha256_hex("new index")}}));
 }
 
 }  // namespace
-}  // namespace rz::conversion
+}  // namespace rz::recovery

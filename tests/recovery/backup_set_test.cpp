@@ -3,7 +3,7 @@
 // byte-identical files with their time stamps, the refusal for a folder
 // used since, a second undo restoring nothing, and the undo of a run cut
 // short, told from later work by what it recorded.
-#include "backup/backup_set.h"
+#include "recovery/backup_set.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +12,14 @@
 #include <functional>
 #include <string>
 
-#include "backup/manifest.h"
+#include "recovery/manifest.h"
 #include "base/sha256.h"
-#include "backup/undo.h"
+#include "recovery/undo.h"
 #include "platform/fs.h"
 #include "platform/testing.h"
 #include "support/temp_drives.h"
 
-namespace rz::backup {
+namespace rz::recovery {
 namespace {
 
 namespace fs = std::filesystem;
@@ -552,4 +552,4 @@ TEST(Manifest, DamagedTextIsRefused) {
 }
 
 }  // namespace
-}  // namespace rz::backup
+}  // namespace rz::recovery

@@ -1,14 +1,14 @@
 // The journal's file checksum: the same bytes give the same sum however they
 // are cut into pieces, and the damage a crash or a foreign file brings (a
 // torn end, a changed byte, blocks in another order) changes it.
-#include "conversion/checksum.h"
+#include "recovery/checksum.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace rz::conversion {
+namespace rz::recovery {
 namespace {
 
 Digest sum_in_pieces(const std::string& bytes, std::size_t piece) {
@@ -67,4 +67,4 @@ TEST(Checksum, TellsADamagedFileFromTheWholeOne) {
 }
 
 }  // namespace
-}  // namespace rz::conversion
+}  // namespace rz::recovery

@@ -19,11 +19,7 @@
 #include <string_view>
 #include <vector>
 
-namespace rz::run {
-struct Run;
-}
-
-namespace rz::conversion {
+namespace rz::recovery {
 
 // The journal's file name in the data folder: a name the served
 // application never uses, and no table or index file name.
@@ -65,13 +61,4 @@ struct Settlement {
 // run.
 Settlement settle_journal(std::string_view dir);
 
-// The progress line for a settlement (none when there was no journal).
-// False when it is stuck: the folder must then be left alone.
-bool report_settlement(run::Run& run, const Settlement& s);
-
-// The same for the data folder FLIBCHANGE made current (the default table
-// directory), with a progress line when a journal was found. False when it
-// is stuck: the folder must then be left alone.
-bool settle_interrupted_conversion(run::Run& run);
-
-}  // namespace rz::conversion
+}  // namespace rz::recovery

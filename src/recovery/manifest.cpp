@@ -1,8 +1,8 @@
-#include "backup/manifest.h"
+#include "recovery/manifest.h"
 
 #include <charconv>
 
-namespace rz::backup {
+namespace rz::recovery {
 namespace {
 
 constexpr std::string_view kHeader = "RIREZODO-MENTES\t1";
@@ -107,4 +107,4 @@ bool parse_manifest(std::string_view text, Manifest& m) {
   return !first;
 }
 
-}  // namespace rz::backup
+}  // namespace rz::recovery

@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "backup/manifest.h"
+#include "recovery/manifest.h"
 
-namespace rz::backup {
+namespace rz::recovery {
 
 inline constexpr std::string_view kBackupDir = "RIREZODO.BAK";
 // Room kept free beyond the saved files (the manifest, the file system's
@@ -130,4 +130,4 @@ int write_manifest(std::string_view backup_dir, const Manifest& m);
 // replacement a run makes is recorded however it is reached.
 int record_replacing(const std::vector<Replacing>& files);
 
-}  // namespace rz::backup
+}  // namespace rz::recovery

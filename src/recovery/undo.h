@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace rz::backup {
+namespace rz::recovery {
 
 // The name a backup folder gets once it has been restored, so that a later
 // undo passes it over: "<stamp>" + kUndoneSuffix.
@@ -46,4 +46,4 @@ std::string newest_backup(std::string_view folder);
 // replacement journal is the caller's to settle first.
 UndoResult undo_folder(std::string_view folder, bool dry_run);
 
-}  // namespace rz::backup
+}  // namespace rz::recovery

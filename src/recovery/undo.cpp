@@ -1,14 +1,14 @@
-#include "backup/undo.h"
+#include "recovery/undo.h"
 
-#include "backup/backup_set.h"
-#include "backup/manifest.h"
+#include "recovery/backup_set.h"
+#include "recovery/manifest.h"
 #include "base/sha256.h"
 #include "base/path_join.h"
 #include "base/text_rules.h"
 #include "platform/fs.h"
 #include "platform/volume.h"
 
-namespace rz::backup {
+namespace rz::recovery {
 namespace {
 
 // "yyyymmdd-hhmmss", optionally followed by "-n" (a second run in the same
@@ -204,4 +204,4 @@ UndoResult undo_folder(std::string_view folder, bool dry_run) {
   return r;
 }
 
-}  // namespace rz::backup
+}  // namespace rz::recovery

@@ -1,9 +1,9 @@
-#include "backup/backup_set.h"
+#include "recovery/backup_set.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "backup/undo.h"
+#include "recovery/undo.h"
 #include "base/path_join.h"
 #include "base/sha256.h"
 #include "base/text_rules.h"
@@ -11,7 +11,7 @@
 #include "platform/fs.h"
 #include "platform/volume.h"
 
-namespace rz::backup {
+namespace rz::recovery {
 namespace {
 
 bool contains_name(const std::vector<std::string>& names, std::string_view name) {
@@ -361,4 +361,4 @@ std::vector<std::string> BackupSet::backup_dirs() const {
   return out;
 }
 
-}  // namespace rz::backup
+}  // namespace rz::recovery

@@ -1,11 +1,11 @@
-#include "conversion/replacement_journal.h"
+#include "recovery/replacement_journal.h"
 
-#include "backup/backup_set.h"
+#include "recovery/backup_set.h"
 #include "base/cp852_text.h"
 #include "base/path_join.h"
 #include "base/sha256.h"
 #include "base/text_rules.h"
-#include "conversion/checksum.h"
+#include "recovery/checksum.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -13,8 +13,6 @@
 
 #include "platform/clock.h"
 #include "platform/fs.h"
-#include "run/run.h"
-#include "tables/workspace.h"
 
 // The journal is a few lines of text, the last one a checksum of the lines
 // before it, so a torn journal reads as no journal at all:
@@ -26,7 +24,7 @@
 //                                      is in no file name)
 //   VEGE 0123456789abcdef
 
-namespace rz::conversion {
+namespace rz::recovery {
 namespace {
 
 constexpr std::string_view kHeader = "RIREZODO NAPLO 2";
@@ -191,7 +189,7 @@ int journal_staging(std::string_view dir, std::string_view table) {
 
 int journal_commit(std::string_view dir, std::string_view table, const std::vector<Replacement>& replacements) {
   std::string body = journal_head(table, "COMMIT");
-  std::vector<backup::Replacing> recorded;
+  std::vector<recovery::Replacing> recorded;
   for (const Replacement& r : replacements) {
     // The staged file reaches the disk before the journal names it.
     const std::string staged = join_path(dir, r.staged);
@@ -212,7 +210,7 @@ int journal_commit(std::string_view dir, std::string_view table, const std::vect
   if (int err = platform::flush_dir(dir_itself(dir)); err != 0) return err;
   // The run's backup records what each file is to get before the journal
   // lets any replacement happen (a crash from here on may finish them).
-  if (int err = backup::record_replacing(recorded); err != 0) return err;
+  if (int err = recovery::record_replacing(recorded); err != 0) return err;
   return write_journal(dir, body);
 }
 
@@ -287,26 +285,4 @@ Settlement settle_journal(std::string_view dir) {
   return s;
 }
 
-bool settle_interrupted_conversion(run::Run& run) {
-  return report_settlement(run, settle_journal(run.db.default_dir()));
-}
-
-bool report_settlement(run::Run& run, const Settlement& s) {
-  const std::string table = s.table.empty() ? std::string("A tábla"_cp852) : s.table + ".DBF";
-  switch (s.how) {
-    case Settled::no_journal:
-      return true;
-    case Settled::finished:
-      run.FTCMOZI(table + " megszakadt átalakítása a napló szerint befejezve."_cp852);
-      return true;
-    case Settled::undone:
-      run.FTCMOZI(table + " megszakadt átalakítása visszavonva, a tábla változatlan!"_cp852);
-      return true;
-    case Settled::stuck:
-      run.FTCMOZI(table + " megszakadt átalakítása nem fejezhető be, a mappa kimarad!!"_cp852);
-      return false;
-  }
-  return true;
-}
-
-}  // namespace rz::conversion
+}  // namespace rz::recovery
