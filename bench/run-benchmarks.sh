@@ -170,56 +170,44 @@ shopt -s nullglob
 files=("$folder"/I_TVEVO*.DBF "$folder"/I_TVEVO*.NTX "$folder"/I_PARTN*.DBF "$folder"/I_PARTN*.NTX)
 shopt -u nullglob
 TIMEFORMAT='%R %U %S'
-best_cp() {  # best_cp [sync]: "wall cpu" of the best round
-  local best="" t
+# best_round BY ROUND [ARG...]: runs ROUND (which prints "wall user sys")
+# once per round and prints "wall cpu" of the best one: least wall time
+# (BY 1) or least processor time (BY 2).
+best_round() {
+  local by=$1 best="" t
+  shift
   for _ in $(seq "$rounds"); do
-    rm -rf "$out/cp"; mkdir -p "$out/cp"
-    if [ "${1:-}" = sync ]; then
-      t=$( { time { cp "${files[@]}" "$out/cp/" && sync "$out/cp"/*; }; } 2>&1 )
-    else
-      t=$( { time cp "${files[@]}" "$out/cp/"; } 2>&1 )
-    fi
-    t=$(echo "$t" | awk '{ printf "%.3f %.3f", $1, $2 + $3 }')
-    if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { split(a, x, " "); split(b, y, " "); exit !(x[1] < y[1]) }'; then
+    t=$("$@" | awk '{ printf "%.3f %.3f", $1, $2 + $3 }')
+    if [ -z "$best" ] || awk -v a="$t" -v b="$best" -v k="$by" 'BEGIN { split(a, x, " "); split(b, y, " "); exit !(x[k] < y[k]) }'; then
       best=$t
     fi
   done
   echo "$best"
 }
-cp_plain=$(best_cp)
-cp_sync=$(best_cp sync)
+cp_round() {  # cp_round [sync]
+  rm -rf "$out/cp"; mkdir -p "$out/cp"
+  if [ "${1:-}" = sync ]; then
+    { time { cp "${files[@]}" "$out/cp/" && sync "$out/cp"/*; }; } 2>&1
+  else
+    { time cp "${files[@]}" "$out/cp/"; } 2>&1
+  fi
+}
+cp_plain=$(best_round 1 cp_round)
+cp_sync=$(best_round 1 cp_round sync)
 cp_bytes=$(du -cb "${files[@]}" | tail -1 | cut -f1)
 echo "cp of ${#files[@]} files, $cp_bytes bytes: $cp_plain (wall, cpu); with fsync: $cp_sync"
-best_sum() {  # "wall cpu" of the best round of sha256sum over the files
-  local best="" t
-  for _ in $(seq "$rounds"); do
-    t=$( { time sha256sum "${files[@]}" >/dev/null; } 2>&1 )
-    t=$(echo "$t" | awk '{ printf "%.3f %.3f", $1, $2 + $3 }')
-    if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { split(a, x, " "); split(b, y, " "); exit !(x[2] < y[2]) }'; then
-      best=$t
-    fi
-  done
-  echo "$best"
-}
-sums=$(best_sum)
+sum_round() { { time sha256sum "${files[@]}" >/dev/null; } 2>&1; }
+sums=$(best_round 2 sum_round)
 echo "sha256sum of them: $sums (wall, cpu)"
 
 echo "== SQLite doing the like-for-like work on the same customers and partners"
 python3 "$root/bench/sqlite_like_for_like.py" load "$folder" "$out/like.db"
 python3 "$root/bench/sqlite_like_for_like.py" script >"$out/like.sql"
-best_sqlite() {  # "wall cpu" of the best round, each on a fresh copy of the loaded tables
-  local best="" t
-  for _ in $(seq "$rounds"); do
-    cp "$out/like.db" "$out/like-work.db"
-    t=$( { /usr/bin/time -f '%e %U %S' sqlite3 "$out/like-work.db" <"$out/like.sql" >/dev/null; } 2>&1 | tail -1 )
-    t=$(echo "$t" | awk '{ printf "%.3f %.3f", $1, $2 + $3 }')
-    if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { split(a, x, " "); split(b, y, " "); exit !(x[2] < y[2]) }'; then
-      best=$t
-    fi
-  done
-  echo "$best"
+sqlite_round() {  # each round on a fresh copy of the loaded tables
+  cp "$out/like.db" "$out/like-work.db"
+  { /usr/bin/time -f '%e %U %S' sqlite3 "$out/like-work.db" <"$out/like.sql" >/dev/null; } 2>&1 | tail -1
 }
-like=$(best_sqlite)
+like=$(best_round 2 sqlite_round)
 echo "SQLite like-for-like: $like (wall, cpu)"
 
 if [ -n "$reference" ]; then

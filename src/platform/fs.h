@@ -120,6 +120,8 @@ int write_file_atomic_from(std::string_view path, const std::function<int(File&)
 int erase_file(std::string_view path);
 int rename_file(std::string_view from, std::string_view to);
 // Copies a file, replacing the target; the copy keeps the last-write time.
+// A source another program writes while it is copied (its size or
+// last-write time changed) fails with 32 and leaves the target as it was.
 // `each_block`, when given, sees every block of the source in order as it
 // goes into the copy (a checksum taken on the way, without a second read).
 // Returns 0 or the error number.

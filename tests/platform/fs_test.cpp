@@ -163,6 +163,39 @@ TEST(Listing, GivesAnEmptyListForWhatCannotBeListed) {
   for (const char* p : patterns) EXPECT_TRUE(list_dir(p, true).empty()) << p;
 }
 
+// A source another program writes while it is copied gives no copy: the
+// target stays as it was and the copy says the file is held.
+TEST(WholeFiles, CopyRefusesASourceWrittenMeanwhile) {
+  struct Case {
+    const char* what;
+    std::uint64_t at;  // where the other program writes one byte
+  };
+  const std::string source(600 * 1024, 'x');  // several copy blocks
+  for (const Case c : {Case{"in place", 10}, Case{"appended", source.size()}}) {
+    SCOPED_TRACE(c.what);
+    test::TempDrives drives("C", 'C', "\\W");
+    ASSERT_EQ(write_file("SRC.DBF", source), 0);
+    ASSERT_EQ(write_file("DST.DBF", "old"), 0);
+    fs::last_write_time(drives.host("C:\\W\\SRC.DBF"), fs::file_time_type::clock::now() - std::chrono::hours(48));
+    bool written = false;
+    const int error = copy_file("SRC.DBF", "DST.DBF", [&](const char*, std::size_t) {
+      if (written) return;
+      written = true;
+      OpenResult other = open_file("SRC.DBF", Share::shared, Access::read_write);
+      ASSERT_TRUE(other.file);
+      ASSERT_EQ(other.file->write_at(c.at, "y", 1), 1u);
+    });
+    EXPECT_TRUE(written);
+    EXPECT_EQ(error, kErrSharingViolation);
+    EXPECT_EQ(drives.read_file("C:\\W\\DST.DBF"), "old");
+  }
+  // Unwritten, the same source is copied whole.
+  test::TempDrives drives("C", 'C', "\\W");
+  ASSERT_EQ(write_file("SRC.DBF", source), 0);
+  EXPECT_EQ(copy_file("SRC.DBF", "DST.DBF", [](const char*, std::size_t) {}), 0);
+  EXPECT_EQ(drives.read_file("C:\\W\\DST.DBF"), source);
+}
+
 TEST(WholeFiles, RenameNeverReplacesButCopyAndReplaceDo) {
   test::TempDrives drives("CD", 'C', "\\W");
   ASSERT_EQ(write_file("A.TXT", "aaa"), 0);

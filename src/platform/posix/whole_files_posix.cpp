@@ -131,13 +131,22 @@ int copy_file(std::string_view from, std::string_view to,
   // of any size is copied in bounded memory.
   return detail::write_file_atomic_with(
       to,
-      [&in, &each_block](File& out) {
+      [&in, &each_block, &st, stat_ok](File& out) {
         std::unique_ptr<char[]> buf(new char[kCopyBlock]);
         for (std::uint64_t at = 0;;) {
           const ssize_t r = ::read(in.fd, buf.get(), kCopyBlock);
           if (r < 0 && errno == EINTR) continue;
           if (r < 0) return detail::windows_error(errno);
-          if (r == 0) return 0;
+          if (r == 0) {
+            // Another program wrote the source meanwhile: the copy is no
+            // picture of it.
+            struct stat now {};
+            if (stat_ok && (fstat(in.fd, &now) != 0 || now.st_size != st.st_size ||
+                            static_cast<std::uint64_t>(now.st_size) != at ||
+                            now.st_mtim.tv_sec != st.st_mtim.tv_sec || now.st_mtim.tv_nsec != st.st_mtim.tv_nsec))
+              return kErrSharingViolation;
+            return 0;
+          }
           const auto n = static_cast<std::size_t>(r);
           if (out.write_at(at, buf.get(), n) != n) return out.last_error();
           if (each_block) each_block(buf.get(), n);

@@ -97,12 +97,22 @@ int copy_file(std::string_view from, std::string_view to,
   // of any size is copied in bounded memory.
   return detail::write_file_atomic_with(
       to,
-      [&in, &each_block](File& out) {
+      [&in, &each_block, &written](File& out) {
         std::unique_ptr<char[]> buf(new char[kCopyBlock]);
         for (std::uint64_t at = 0;;) {
           DWORD got = 0;
           if (!ReadFile(in.h, buf.get(), kCopyBlock, &got, nullptr)) return detail::last_error();
-          if (got == 0) return 0;
+          if (got == 0) {
+            // Another program wrote the source meanwhile: the copy is no
+            // picture of it.
+            FILETIME now{};
+            LARGE_INTEGER size{};
+            if (!GetFileTime(in.h, nullptr, nullptr, &now) || now.dwLowDateTime != written.dwLowDateTime ||
+                now.dwHighDateTime != written.dwHighDateTime ||
+                !GetFileSizeEx(in.h, &size) || static_cast<std::uint64_t>(size.QuadPart) != at)
+              return kErrSharingViolation;
+            return 0;
+          }
           if (out.write_at(at, buf.get(), got) != got) return out.last_error();
           if (each_block) each_block(buf.get(), got);
           at += got;
