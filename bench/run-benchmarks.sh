@@ -297,7 +297,7 @@ BEGIN {
   printf "| cp and fsync of them | %.3f s | %.3f s | | | preparation/(cp+fsync) %.0f | within 15x: %s |\n", \
     cs[1], cs[2], hw / cs[1], ok(hw <= 15 * cs[1])
   printf "| sha256sum of them | %.3f s | %.3f s | | | %.0f MB/s (CPU) | |\n", \
-    u[1], u[2], u[2] > 0 ? bytes / 1048576 / u[2] : 0
+    u[1], u[2], (u[2] > 0 ? bytes / 1048576 / u[2] : 0)
   printf "| Index build, 1,000,000 keys of 30 bytes from memory | %.2f s | %.2f s | | | SQLite/this %.2f (CPU %.2f) | not slower than SQLite: %s |\n", \
     nw, nc, qw / nw, qc / nc, ok(nw <= qw) " (CPU " ok(nc <= qc) ")"
   printf "| Index build from a 1,000,000-record table | %.2f s | %.2f s | | | SQLite/this %.2f (CPU %.2f) | not slower than SQLite: %s |\n", \
