@@ -216,17 +216,27 @@ if [ -n "$reference" ]; then
   rm -rf "$ref/src"; mkdir -p "$ref/src"
   git -C "$root" archive "$reference" | tar -x -C "$ref/src"
   # The same measuring program over the reference's code (its own may lack
-  # the options used here).
+  # the options used here). Where the reference's interfaces differ and it
+  # does not build, the reference's own program compares the preparation
+  # without backups.
   cp "$root/bench/folder_bench.cpp" "$ref/src/bench/folder_bench.cpp"
   cmake -S "$ref/src" -B "$ref/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRZ_BUILD_TESTS=OFF >/dev/null
-  cmake --build "$ref/build" -j2 --target folder_bench >/dev/null
+  backup=(--backup)
+  if ! cmake --build "$ref/build" -j2 --target folder_bench >/dev/null 2>&1; then
+    git -C "$root" show "$reference:bench/folder_bench.cpp" >"$ref/src/bench/folder_bench.cpp"
+    cmake --build "$ref/build" -j2 --target folder_bench >/dev/null
+    backup=()
+    echo "(this folder_bench does not build over $reference: compared without backups)"
+  fi
   sample "$out/default"  # the sample installation as mksample writes it by default
   for f in sample/c:/ORTEX/CEG1 small/c:/ORTEX/CEG1 default/c:/ORTEX/CEG1 default/d:/ADAT/CEG2; do
     name=$(basename "$f")
-    "$build/folder_bench" --headless --backup --rounds 1 --work "$out/same-new" "$out/$f" >/dev/null
-    "$ref/build/folder_bench" --headless --backup --rounds 1 --work "$out/same-ref" "$out/$f" >/dev/null
+    rm -rf "$out/same-new" "$out/same-ref"
+    "$build/folder_bench" --headless "${backup[@]}" --rounds 1 --work "$out/same-new" "$out/$f" >/dev/null
+    "$ref/build/folder_bench" --headless "${backup[@]}" --rounds 1 --work "$out/same-ref" "$out/$f" >/dev/null
     # The backup folder is named by the time of the run: one name for both.
     for side in same-new same-ref; do
+      [ "${#backup[@]}" = 0 ] && break
       bak=("$out/$side/c:/DATA/$name/RIREZODO.BAK"/*)
       if [ "${#bak[@]}" != 1 ] || [ ! -s "${bak[0]}/MANIFEST.TXT" ]; then
         echo "$side: no backup with a manifest in $f"; exit 1
@@ -237,7 +247,7 @@ if [ -n "$reference" ]; then
        ! cmp -s "$out/same-ref/c:/RIREZODO/BENCH.LOG" "$out/same-new/c:/RIREZODO/BENCH.LOG"; then
       echo "the results on $f differ from those of $reference"; exit 1
     fi
-    echo "$f: tables, index files, backups, manifest and log byte-identical"
+    echo "$f: tables, index files${backup:+, backups, manifest} and log byte-identical"
   done
 fi
 
